@@ -1,0 +1,180 @@
+#include "console/renderer.hpp"
+
+#include "console/cp850.hpp"
+
+namespace prozent {
+
+namespace {
+// PC colour number -> ANSI colour number.
+constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+// Blank runs at least this long are erased rather than written.
+constexpr int kEraseRun = 5;
+
+void append_number(std::string& out, int n) { out += std::to_string(n); }
+} // namespace
+
+char stand_in(unsigned char cp850) {
+    switch (cp850) {
+    case 0x84: return 'a'; // ä
+    case 0x94: return 'o'; // ö
+    case 0x81: return 'u'; // ü
+    case 0x9A: return 'U'; // Ü
+    case 0xE1: return 's'; // ß
+    case 0x00: return ' ';
+    default: return '?';
+    }
+}
+
+std::array<std::string, 256> utf8_glyphs() {
+    std::array<std::string, 256> glyphs;
+    for (int b = 0; b < 256; ++b) {
+        const char32_t code = cp850_to_unicode(static_cast<unsigned char>(b));
+        std::string& g = glyphs[b];
+        if (code == 0 || code == 0xAD) { // controls, and the soft hyphen that may not take a cell
+            g = stand_in(static_cast<unsigned char>(b));
+        } else if (code < 0x80) {
+            g = static_cast<char>(code);
+        } else if (code < 0x800) {
+            g += static_cast<char>(0xC0 | (code >> 6));
+            g += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            g += static_cast<char>(0xE0 | (code >> 12));
+            g += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            g += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return glyphs;
+}
+
+Renderer::Renderer(TerminalTraits traits) : traits_(std::move(traits)) {}
+
+void Renderer::invalidate() {
+    known_ = false;
+    tx_ = ty_ = 0;
+    attr_ = {};
+    bold_ = false;
+}
+
+Renderer::Attr Renderer::shown_as(const Cell& cell) const {
+    if (traits_.colours < 8) return {0, 0, false};
+    if (traits_.colours < 16) return {cell.fg, cell.bg, false};
+    return {cell.fg, cell.bg, cell.bright_bg};
+}
+
+void Renderer::set_attr(const Cell& cell, std::string& out) {
+    const Attr want = shown_as(cell);
+    if (want == attr_) return;
+    if (traits_.colours < 8) {
+        attr_ = want;
+        return;
+    }
+    std::string params;
+    auto add = [&params](int n) {
+        if (!params.empty()) params += ';';
+        append_number(params, n);
+    };
+    const bool unknown = attr_.fg < 0;
+    if (unknown) {
+        add(0);
+        bold_ = false;
+    }
+    if (unknown || want.fg != attr_.fg) {
+        if (traits_.colours >= 16) {
+            add(want.fg < 8 ? 30 + kAnsi[want.fg] : 90 + kAnsi[want.fg - 8]);
+        } else {
+            const bool bold = want.fg >= 8;
+            if (bold != bold_) add(bold ? 1 : 22);
+            bold_ = bold;
+            add(30 + kAnsi[want.fg % 8]);
+        }
+    }
+    if (unknown || want.bg != attr_.bg || want.bright_bg != attr_.bright_bg) {
+        add(want.bright_bg ? 100 + kAnsi[want.bg] : 40 + kAnsi[want.bg]);
+    }
+    out += "\x1b[";
+    out += params;
+    out += 'm';
+    attr_ = want;
+}
+
+void Renderer::move_to(int x, int y, std::string& out) {
+    if (tx_ == x && ty_ == y) return;
+    if (ty_ == y && tx_ > 0 && tx_ < x) {
+        const int gap = x - tx_;
+        // Rewriting a few unchanged cells in the current colours is cheaper than a move.
+        bool rewrite = gap <= 3;
+        for (int i = tx_; rewrite && i < x; ++i) {
+            const Cell& c = shown_[y - 1][i - 1];
+            rewrite = shown_as(c) == attr_ && traits_.glyphs[c.ch].size() == 1;
+        }
+        if (rewrite) {
+            for (int i = tx_; i < x; ++i) out += traits_.glyphs[shown_[y - 1][i - 1].ch];
+        } else {
+            out += "\x1b[";
+            if (gap > 1) append_number(out, gap);
+            out += 'C';
+        }
+    } else {
+        out += "\x1b[";
+        append_number(out, y);
+        if (x > 1) {
+            out += ';';
+            append_number(out, x);
+        }
+        out += 'H';
+    }
+    tx_ = x;
+    ty_ = y;
+}
+
+void Renderer::update(const Screen& screen, std::string& out) {
+    const Grid& grid = screen.grid();
+    for (int y = 1; y <= kRows; ++y) {
+        const auto& row = grid[y - 1];
+        auto& shown = shown_[y - 1];
+        int x = 1;
+        while (x <= kColumns) {
+            const Cell& cell = row[x - 1];
+            if (known_ && cell == shown[x - 1]) {
+                ++x;
+                continue;
+            }
+            if (cell.ch == ' ' && traits_.erase_in_colour) {
+                int run = 1;
+                while (x + run <= kColumns && row[x + run - 1] == cell) ++run;
+                int changed_end = x + run;
+                if (known_) { // erase only up to the last cell that needs it
+                    while (changed_end > x && shown[changed_end - 2] == row[changed_end - 2]) {
+                        --changed_end;
+                    }
+                }
+                const int length = changed_end - x;
+                if (length >= kEraseRun) {
+                    move_to(x, y, out);
+                    set_attr(cell, out);
+                    if (x + run - 1 == kColumns) {
+                        out += "\x1b[K";
+                    } else {
+                        out += "\x1b[";
+                        append_number(out, length);
+                        out += 'X';
+                    }
+                    for (int i = x; i < changed_end; ++i) shown[i - 1] = cell;
+                    x = changed_end;
+                    continue;
+                }
+            }
+            move_to(x, y, out);
+            set_attr(cell, out);
+            out += traits_.glyphs[cell.ch];
+            shown[x - 1] = cell;
+            ++tx_;
+            if (tx_ > kColumns) tx_ = ty_ = 0; // the cursor waits at the margin: unknown
+            ++x;
+        }
+    }
+    known_ = true;
+    move_to(screen.cursor_x(), screen.cursor_y(), out);
+}
+
+} // namespace prozent

@@ -1,0 +1,54 @@
+// Brings a terminal's screen up to date with the screen model: only the cells that
+// changed, with as few bytes as it can. No I/O: it appends to a string.
+#pragma once
+
+#include "console/screen.hpp"
+
+#include <array>
+#include <string>
+
+namespace prozent {
+
+struct TerminalTraits {
+    int colours = 256;         // 8: bright text as bold, bright backgrounds as normal; <8: none
+    bool erase_in_colour = true; // erasing fills with the current background (bce)
+    // The bytes that show each CP850 character, in the terminal's encoding.
+    std::array<std::string, 256> glyphs;
+};
+
+// One-cell stand-ins for characters the terminal's character set lacks.
+char stand_in(unsigned char cp850);
+
+// Glyph table for UTF-8 terminals (one code point per cell, stand-ins for controls).
+std::array<std::string, 256> utf8_glyphs();
+
+class Renderer {
+  public:
+    explicit Renderer(TerminalTraits traits);
+
+    // The terminal's screen is unknown: the next update draws every cell.
+    // Assumes the terminal has been cleared to its default colours.
+    void invalidate();
+    void update(const Screen& screen, std::string& out);
+
+    const TerminalTraits& traits() const { return traits_; }
+
+  private:
+    struct Attr {
+        int fg = -1, bg = -1;
+        bool bright_bg = false;
+        bool operator==(const Attr&) const = default;
+    };
+    void move_to(int x, int y, std::string& out);
+    void set_attr(const Cell& cell, std::string& out);
+    Attr shown_as(const Cell& cell) const;
+
+    TerminalTraits traits_;
+    Grid shown_{};
+    bool known_ = false;     // shown_ holds what the terminal shows
+    int tx_ = 0, ty_ = 0;    // terminal cursor; 0 when unknown
+    Attr attr_{};            // attributes set on the terminal; fg -1 when unknown
+    bool bold_ = false;
+};
+
+} // namespace prozent

@@ -1,0 +1,81 @@
+#include "console/screen.hpp"
+
+namespace prozent {
+
+Screen::Screen() = default;
+
+void Screen::WINDOW(int x1, int y1, int x2, int y2) {
+    if (x1 < 1 || y1 < 1 || x2 > kColumns || y2 > kRows || x1 > x2 || y1 > y2) return;
+    win_ = {x1, y1, x2, y2};
+    cx_ = 1;
+    cy_ = 1;
+}
+
+void Screen::CLRSCR() {
+    Cell blank = attr_;
+    blank.ch = ' ';
+    for (int y = 1; y <= win_.height(); ++y) {
+        for (int x = 1; x <= win_.width(); ++x) cell(x, y) = blank;
+    }
+    cx_ = 1;
+    cy_ = 1;
+}
+
+void Screen::GOTOXY(int x, int y) {
+    if (x < 1 || y < 1 || x > win_.width() || y > win_.height()) return;
+    cx_ = x;
+    cy_ = y;
+}
+
+void Screen::TEXTCOLOR(int colour) {
+    colour &= 0xFF;
+    attr_.fg = static_cast<std::uint8_t>(colour % 16);
+    attr_.bright_bg = colour >= 128;
+}
+
+void Screen::TEXTBACKGROUND(int colour) { attr_.bg = static_cast<std::uint8_t>((colour & 0xFF) % 8); }
+
+void Screen::put(unsigned char ch) {
+    Cell c = attr_;
+    c.ch = ch;
+    cell(cx_, cy_) = c;
+    if (++cx_ > win_.width()) {
+        cx_ = 1;
+        next_row();
+    }
+}
+
+void Screen::line_end() {
+    cx_ = 1;
+    next_row();
+}
+
+void Screen::next_row() {
+    if (cy_ < win_.height()) {
+        ++cy_;
+        return;
+    }
+    if (win_.height() == 1) return; // a one-row window keeps its row
+    for (int y = 1; y < win_.height(); ++y) {
+        for (int x = 1; x <= win_.width(); ++x) cell(x, y) = cell(x, y + 1);
+    }
+    Cell blank = attr_;
+    blank.ch = ' ';
+    for (int x = 1; x <= win_.width(); ++x) cell(x, win_.height()) = blank;
+}
+
+void Screen::rub_out() {
+    if (cx_ > 1) {
+        --cx_;
+    } else if (cy_ > 1) {
+        cx_ = win_.width();
+        --cy_;
+    } else {
+        return;
+    }
+    Cell c = attr_;
+    c.ch = ' ';
+    cell(cx_, cy_) = c;
+}
+
+} // namespace prozent

@@ -1,0 +1,68 @@
+// The 80 x 25 text screen: cells, the current window, colours and cursor.
+// Pure model, no I/O: the renderer copies it to a real terminal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace prozent {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 25;
+
+// One screen cell: a CP850 character with its PC colours.
+struct Cell {
+    unsigned char ch = ' ';
+    std::uint8_t fg = 7;        // text colour 0..15
+    std::uint8_t bg = 0;        // background 0..7
+    bool bright_bg = false;     // background shown in its bright form
+    bool operator==(const Cell&) const = default;
+};
+
+using Grid = std::array<std::array<Cell, kColumns>, kRows>;
+
+struct Rect {
+    int x1, y1, x2, y2; // absolute, 1-based, inclusive
+    int width() const { return x2 - x1 + 1; }
+    int height() const { return y2 - y1 + 1; }
+    bool operator==(const Rect&) const = default;
+};
+
+class Screen {
+  public:
+    Screen();
+
+    void WINDOW(int x1, int y1, int x2, int y2);
+    void CLRSCR();
+    void GOTOXY(int x, int y);
+    int WHEREX() const { return cx_; }
+    int WHEREY() const { return cy_; }
+    void TEXTCOLOR(int colour);
+    void TEXTBACKGROUND(int colour);
+
+    // Character output at the cursor with wrapping and scrolling inside the window.
+    void put(unsigned char ch);
+    // Line end: column 1 of the next row, scrolling at the bottom.
+    void line_end();
+    // Takes back the cell left of the cursor (line input's Backspace).
+    void rub_out();
+
+    const Grid& grid() const { return grid_; }
+    const Cell& at(int x, int y) const { return grid_[y - 1][x - 1]; } // absolute, 1-based
+    Rect window() const { return win_; }
+    Cell attr() const { return attr_; } // current colours, ch unused
+    int cursor_x() const { return win_.x1 + cx_ - 1; } // absolute
+    int cursor_y() const { return win_.y1 + cy_ - 1; }
+
+  private:
+    void next_row();
+    Cell& cell(int x, int y) { return grid_[win_.y1 + y - 2][win_.x1 + x - 2]; }
+
+    Grid grid_{};
+    Rect win_{1, 1, kColumns, kRows};
+    Cell attr_{};
+    int cx_ = 1;
+    int cy_ = 1;
+};
+
+} // namespace prozent

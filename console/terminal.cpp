@@ -1,0 +1,353 @@
+#include "console/terminal.hpp"
+
+#include "console/cp850.hpp"
+#include "console/screen.hpp"
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+namespace prozent {
+
+namespace {
+
+// The write end of the pipe through which signal handlers wake the waiting loop.
+// A handler may touch nothing else, so this one file-scope descriptor is unavoidable.
+int signal_pipe[2] = {-1, -1}; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
+
+// A lone Escape is told from the start of a sequence by this much silence.
+constexpr long kEscapeWaitNs = 25'000'000;
+
+extern "C" void on_signal(int signo) {
+    const int saved = errno;
+    const auto byte = static_cast<unsigned char>(signo);
+    [[maybe_unused]] auto n = ::write(signal_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+void install_handler(int signo) {
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signo, &action, nullptr);
+}
+
+timespec now_monotonic() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t;
+}
+
+timespec plus_ms(timespec t, long ms) {
+    t.tv_sec += ms / 1000;
+    t.tv_nsec += (ms % 1000) * 1'000'000;
+    if (t.tv_nsec >= 1'000'000'000) {
+        t.tv_nsec -= 1'000'000'000;
+        ++t.tv_sec;
+    }
+    return t;
+}
+
+bool before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+std::string capability(const char* name) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    return value;
+}
+
+// Glyphs in the locale's character set; stand-ins where it lacks a character.
+std::array<std::string, 256> locale_glyphs() {
+    std::array<std::string, 256> glyphs;
+    for (int b = 0; b < 256; ++b) {
+        const char32_t code = cp850_to_unicode(static_cast<unsigned char>(b));
+        std::string& g = glyphs[b];
+        g = stand_in(static_cast<unsigned char>(b));
+        if (code == 0 || code == 0xAD) continue;
+        if (code < 0x80) {
+            g = static_cast<char>(code);
+            continue;
+        }
+        char buffer[MB_LEN_MAX];
+        std::mbstate_t state{};
+        const std::size_t n = std::wcrtomb(buffer, static_cast<wchar_t>(code), &state);
+        if (n != static_cast<std::size_t>(-1) && wcwidth(static_cast<wchar_t>(code)) == 1) {
+            g.assign(buffer, n);
+        }
+    }
+    return glyphs;
+}
+
+// What each byte of a single-byte locale stands for.
+std::array<char32_t, 256> locale_bytes() {
+    std::array<char32_t, 256> codes{};
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        wchar_t wc = 0;
+        std::mbstate_t state{};
+        if (std::mbrtowc(&wc, &c, 1, &state) == 1) codes[b] = static_cast<char32_t>(wc);
+    }
+    return codes;
+}
+
+} // namespace
+
+std::unique_ptr<Terminal> Terminal::open(std::string& why) {
+    why = "prozent: Dieses Programm braucht ein Terminal mit mindestens 80 x 25 Zeichen.";
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) return nullptr;
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return nullptr;
+    int error = 0;
+    if (setupterm(term, STDOUT_FILENO, &error) != 0) return nullptr; // 0 is OK
+    if (tigetflag("hc") > 0 || tigetflag("gn") > 0 || capability("cup").empty()) return nullptr;
+
+    std::setlocale(LC_CTYPE, "");
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+    TerminalTraits traits;
+    traits.colours = tigetnum("colors");
+    traits.erase_in_colour = tigetflag("bce") > 0;
+    traits.glyphs = utf8 ? utf8_glyphs() : locale_glyphs();
+    KeyDecoder decoder = utf8 ? KeyDecoder() : KeyDecoder(locale_bytes());
+
+    if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return nullptr;
+    std::unique_ptr<Terminal> terminal(new Terminal(std::move(traits), std::move(decoder),
+                                                    capability("smcup"), capability("rmcup")));
+    tcgetattr(STDIN_FILENO, &terminal->saved_);
+    for (int signo : kHandled) install_handler(signo);
+    terminal->enter_mode();
+    terminal->check_size(false);
+    return terminal;
+}
+
+Terminal::Terminal(TerminalTraits traits, KeyDecoder decoder, std::string enter, std::string leave)
+    : renderer_(std::move(traits)), decoder_(std::move(decoder)), enter_(std::move(enter)),
+      leave_(std::move(leave)) {}
+
+Terminal::~Terminal() {
+    leave_mode();
+    for (int signo : kHandled) signal(signo, SIG_DFL);
+}
+
+void Terminal::enter_mode() {
+    termios raw = saved_;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    active_ = true;
+    send(enter_ + "\x1b[0m\x1b[H\x1b[2J");
+    renderer_.invalidate();
+}
+
+void Terminal::leave_mode() {
+    if (!active_) return;
+    active_ = false;
+    std::string bytes = "\x1b[0m\x1b[?25h";
+    bytes += leave_.empty() ? "\x1b[H\x1b[2J" : leave_;
+    send(bytes);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+}
+
+void Terminal::send(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd out{STDOUT_FILENO, POLLOUT, 0};
+            ::poll(&out, 1, 1000);
+        } else {
+            if (active_) gone();
+            return;
+        }
+    }
+}
+
+void Terminal::gone() {
+    // Nobody is left to see a restored screen; end without touching the terminal again.
+    active_ = false;
+    std::_Exit(1);
+}
+
+void Terminal::check_size(bool force_redraw) {
+    winsize size{};
+    bool small = false;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        small = size.ws_col < kColumns || size.ws_row < kRows;
+    }
+    if (small) {
+        too_small_ = true;
+        show_notice();
+        return;
+    }
+    const bool was_small = too_small_;
+    too_small_ = false;
+    if (was_small || force_redraw) redraw();
+}
+
+void Terminal::show_notice() {
+    winsize size{};
+    ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
+    static constexpr auto kNotice = "Bitte das Fenster auf mindestens 80 x 25 Zeichen vergrößern."_cp;
+    const std::string_view notice = kNotice.view();
+    std::string bytes = "\x1b[0m\x1b[H\x1b[2J";
+    const std::size_t width = size.ws_col > 0 ? size.ws_col : 1;
+    const std::size_t rows = size.ws_row > 0 ? size.ws_row : 1;
+    // Word by word into the visible width.
+    std::size_t row = 1, column = 0;
+    std::size_t i = 0;
+    while (i < notice.size() && row <= rows) {
+        std::size_t end = notice.find(' ', i);
+        if (end == std::string_view::npos) end = notice.size();
+        std::string_view word = notice.substr(i, end - i);
+        if (column > 0 && column + 1 + word.size() > width) {
+            ++row;
+            column = 0;
+            if (row > rows) break;
+        }
+        bytes += "\x1b[" + std::to_string(row) + ";" + std::to_string(column + 1) + "H";
+        if (column > 0) {
+            bytes += ' ';
+            ++column;
+        }
+        for (std::size_t k = 0; k < word.size() && column < width; ++k, ++column) {
+            bytes += renderer_.traits().glyphs[static_cast<unsigned char>(word[k])];
+        }
+        i = end + 1;
+    }
+    send(bytes);
+    renderer_.invalidate();
+}
+
+void Terminal::redraw() {
+    send("\x1b[0m\x1b[H\x1b[2J");
+    renderer_.invalidate();
+    if (last_ != nullptr) present(*last_);
+}
+
+void Terminal::present(const Screen& screen) {
+    last_ = &screen;
+    if (too_small_) return;
+    out_.clear();
+    renderer_.update(screen, out_);
+    if (!out_.empty()) send(out_);
+}
+
+void Terminal::handle_signal(int signo) {
+    switch (signo) {
+    case SIGWINCH: check_size(true); break;
+    case SIGCONT:
+        enter_mode();
+        check_size(true);
+        break;
+    case SIGTSTP:
+        leave_mode();
+        signal(SIGTSTP, SIG_DFL);
+        raise(SIGTSTP); // stops here until the shell continues us
+        install_handler(SIGTSTP);
+        break;
+    default: // SIGINT, SIGTERM, SIGHUP: end at once, the terminal as it was found
+        leave_mode();
+        signal(signo, SIG_DFL);
+        raise(signo);
+        std::_Exit(128 + signo);
+    }
+}
+
+bool Terminal::wait(const timespec* deadline, bool for_input) {
+    while (true) {
+        pollfd fds[2] = {{signal_pipe[0], POLLIN, 0},
+                         {STDIN_FILENO, static_cast<short>(for_input ? POLLIN : 0), 0}};
+        timespec timeout{};
+        const timespec* limit = nullptr;
+        if (deadline != nullptr) {
+            const timespec now = now_monotonic();
+            if (!before(now, *deadline)) return false;
+            timeout.tv_sec = deadline->tv_sec - now.tv_sec;
+            timeout.tv_nsec = deadline->tv_nsec - now.tv_nsec;
+            if (timeout.tv_nsec < 0) {
+                timeout.tv_nsec += 1'000'000'000;
+                --timeout.tv_sec;
+            }
+            limit = &timeout;
+        }
+        const int ready = ppoll(fds, 2, limit, nullptr);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            gone();
+        }
+        if ((fds[0].revents & POLLIN) != 0) {
+            unsigned char signals[16];
+            const ssize_t n = ::read(signal_pipe[0], signals, sizeof signals);
+            for (ssize_t i = 0; i < n; ++i) handle_signal(signals[i]);
+        }
+        if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+            (fds[1].revents & POLLIN) == 0) {
+            gone();
+        }
+        if (for_input && (fds[1].revents & (POLLIN | POLLHUP)) != 0) return true;
+        if (ready == 0) return false;
+    }
+}
+
+Key Terminal::read_key() {
+    while (!decoder_.has_key()) {
+        timespec escape_deadline{};
+        const bool waiting = decoder_.waiting();
+        if (waiting) escape_deadline = plus_ms(now_monotonic(), kEscapeWaitNs / 1'000'000);
+        if (!wait(waiting ? &escape_deadline : nullptr, true)) {
+            decoder_.time_out();
+            continue;
+        }
+        char bytes[4096];
+        const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (n > 0) {
+            decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            gone();
+        }
+    }
+    return decoder_.next_key();
+}
+
+void Terminal::delay(int ms) {
+    const timespec deadline = plus_ms(now_monotonic(), ms);
+    while (wait(&deadline, false)) {
+    }
+}
+
+std::uint64_t Terminal::tick_ms() {
+    const timespec t = now_monotonic();
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000 + static_cast<std::uint64_t>(t.tv_nsec) / 1'000'000;
+}
+
+TimeOfDay Terminal::time_of_day() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    tm local{};
+    localtime_r(&t.tv_sec, &local);
+    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(t.tv_nsec / 10'000'000)};
+}
+
+void Terminal::ring() { send("\a"); }
+
+} // namespace prozent

@@ -1,0 +1,96 @@
+// Writing texts and numbers at the cursor, reading typed lines, turning text into numbers.
+#pragma once
+
+#include "console/console.hpp"
+
+#include <array>
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace prozent {
+
+// A text of at most 15 CP850 characters with its count.
+class ShortString {
+  public:
+    static constexpr std::size_t kCapacity = 15;
+    ShortString() = default;
+    explicit ShortString(std::string_view text) { assign(text); }
+    // Keeps the first 15 characters.
+    void assign(std::string_view text) {
+        length_ = static_cast<std::uint8_t>(text.size() < kCapacity ? text.size() : kCapacity);
+        for (std::size_t i = 0; i < length_; ++i) chars_[i] = text[i];
+    }
+    std::string_view view() const { return {chars_.data(), length_}; }
+    std::size_t size() const { return length_; }
+    bool operator==(const ShortString& other) const { return view() == other.view(); }
+
+  private:
+    std::array<char, kCapacity> chars_{};
+    std::uint8_t length_ = 0;
+};
+
+// An integer written right-aligned in at least `width` characters.
+struct Padded {
+    long long value;
+    int width;
+};
+
+// A real in fixed point with `decimals` decimals, right-aligned in at least `width` characters.
+struct Fixed {
+    long double value;
+    int width;
+    int decimals;
+};
+
+// Number text: decimal, "-" for negatives, spaces on the left up to the width, never cut.
+std::string int_text(long long value, int width = 0);
+// Fixed point, halves rounded away from zero, exact for every long double.
+std::string real_text(long double value, int width, int decimals);
+
+inline void write_item(Console& con, std::string_view text) {
+    for (char ch : text) con.put(static_cast<unsigned char>(ch));
+}
+inline void write_item(Console& con, char ch) { con.put(static_cast<unsigned char>(ch)); }
+inline void write_item(Console& con, const ShortString& text) { write_item(con, text.view()); }
+template <std::integral T>
+    requires(!std::same_as<T, char> && !std::same_as<T, bool>)
+void write_item(Console& con, T value) {
+    write_item(con, int_text(static_cast<long long>(value)));
+}
+inline void write_item(Console& con, const Padded& item) {
+    write_item(con, int_text(item.value, item.width));
+}
+inline void write_item(Console& con, const Fixed& item) {
+    write_item(con, real_text(item.value, item.width, item.decimals));
+}
+
+template <class... Items> void WRITE(Console& con, const Items&... items) {
+    (write_item(con, items), ...);
+}
+template <class... Items> void WRITELN(Console& con, const Items&... items) {
+    (write_item(con, items), ...);
+    con.line_end();
+}
+
+// Reads a line with echo; Backspace takes back, Escape clears, Enter ends and echoes a
+// line end. At most 254 characters are taken; `line` keeps the first 15.
+void READLN(Console& con, ShortString& line);
+// The same, the line dropped: waits for Enter.
+void READLN(Console& con);
+
+// Text to number. Returns 0 on success, else the 1-based position of the first character
+// that does not fit (one past the end when the text stops too early); number is 0 then.
+int VAL(std::string_view text, std::int16_t& number);
+int VAL(std::string_view text, double& number);
+inline int VAL(const ShortString& text, std::int16_t& number) { return VAL(text.view(), number); }
+inline int VAL(const ShortString& text, double& number) { return VAL(text.view(), number); }
+
+constexpr unsigned char UPCASE(unsigned char ch) {
+    return ch >= 'a' && ch <= 'z' ? static_cast<unsigned char>(ch - 'a' + 'A') : ch;
+}
+inline long long TRUNC(double x) { return static_cast<long long>(std::trunc(x)); }
+
+} // namespace prozent

@@ -1,0 +1,88 @@
+#include "console/cp850.hpp"
+#include "exercise/exercise.hpp"
+#include "exercise/extended.hpp"
+
+namespace prozent {
+
+void RICHTIG(Console& con, DrillState& s) {
+    con.WINDOW(3, 2, 77, 25);
+    con.TEXTCOLOR(15);
+    con.TEXTBACKGROUND(2);
+    con.CLRSCR();
+    con.GOTOXY(10, 15);
+    WRITELN(con, "Alles klar, ", s.VORNAME, ". Deine Lösung ist richtig."_cp);
+    s.KORREKT = s.KORREKT + 1;
+    con.DELAY(800);
+    con.TEXTCOLOR(15);
+    con.TEXTBACKGROUND(3);
+    con.CLRSCR();
+}
+
+void FALSCH(Console& con, DrillState& s, std::int32_t p, std::int32_t g) {
+    // Head.
+    con.WINDOW(3, 2, 77, 25);
+    con.TEXTCOLOR(143);
+    con.TEXTBACKGROUND(4);
+    con.CLRSCR();
+    con.GOTOXY(5, 5);
+    WRITELN(con, "Schade ", s.VORNAME, ". Dein Ergebnis ist leider falsch.");
+    s.FEHLER = s.FEHLER + 1;
+    con.WINDOW(10, 10, 70, 14);
+    con.TEXTCOLOR(10);
+    con.TEXTBACKGROUND(1);
+    con.CLRSCR();
+    con.GOTOXY(2, 2);
+    WRITELN(con, "Das richtige Ergebnis lautet: ");
+
+    // Worked solution.
+    con.CLRSCR();
+    con.WINDOW(4, 3, 76, 24);
+    con.TEXTCOLOR(14);
+    con.TEXTBACKGROUND(1);
+    con.CLRSCR();
+    const long double W = percentage_value(p, g);
+    WRITELN(con, " ");
+    WRITELN(con, " gegeben:             p = ", p, " %                gesucht: W");
+    WRITELN(con, "                      G = ", g, " kg");
+    WRITELN(con);
+    WRITELN(con, " Lösung: (1)          W    p  "_cp);
+    WRITELN(con, "                      - = ---       | über Kreuz multiplizieren"_cp);
+    WRITELN(con, "                      G   100%");
+    WRITELN(con);
+    WRITELN(con, "         (2)  W * 100 % = G * p     | : 100% ");
+    WRITELN(con);
+    WRITELN(con, "                          G * p");
+    WRITELN(con, "         (3)          W = -----");
+    WRITELN(con, "                          100% ");
+    WRITELN(con);
+    WRITELN(con, "                            ", g, " kg * ", p, " %");
+    WRITELN(con, "         (4)          W = -----------------");
+    WRITELN(con, "                               100% ");
+    WRITELN(con);
+    WRITELN(con, "         (5)          W = ", Fixed{W, 2, 2}, " kg              [",
+            Fixed{W, 11, 8}, ']');
+    WRITELN(con, "                      ================");
+
+    // Closing.
+    con.SOUND(4000);
+    con.DELAY(50);
+    con.NOSOUND();
+    con.TEXTCOLOR(3);
+    con.GOTOXY(7, 21);
+    for (s.Z = 1; s.Z <= 61; ++s.Z) {
+        con.DELAY(88);
+        WRITE(con, '*');
+    }
+    con.DELAY(100);
+    con.DELAY(1000);
+    con.WINDOW(10, 24, 70, 24);
+    con.TEXTCOLOR(8);
+    con.TEXTBACKGROUND(7);
+    WRITELN(con, " Drücke bitte die <ENTER> - Taste um die Übung fortzusetzen ! "_cp);
+    READLN(con);
+    con.TEXTCOLOR(15);
+    con.TEXTBACKGROUND(3);
+    con.CLRSCR();
+}
+
+} // namespace prozent

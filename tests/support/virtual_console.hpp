@@ -1,0 +1,171 @@
+// A console for tests: scripted keys that arrive at virtual times, a virtual clock
+// that pauses advance at once, a bell recorder, and snapshots of what was shown.
+#pragma once
+
+#include "console/console.hpp"
+#include "console/cp850.hpp"
+#include "console/screen.hpp"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace prozent::testing {
+
+class VirtualClock : public Clock {
+  public:
+    // The run starts at this time of day.
+    explicit VirtualClock(int hour = 9, int minute = 0, int second = 0)
+        : start_ms_((hour * 3600LL + minute * 60LL + second) * 1000) {}
+    void delay(int ms) override { now_ += static_cast<std::uint64_t>(ms); }
+    std::uint64_t tick_ms() override { return 1'000'000 + now_; }
+    TimeOfDay time_of_day() override {
+        const std::uint64_t ms = (start_ms_ + now_) % 86'400'000;
+        return {static_cast<int>(ms / 3'600'000), static_cast<int>(ms / 60'000 % 60),
+                static_cast<int>(ms / 1000 % 60), static_cast<int>(ms / 10 % 100)};
+    }
+    std::uint64_t now() const { return now_; }
+    void advance_to(std::uint64_t t) {
+        if (t > now_) now_ = t;
+    }
+
+  private:
+    std::uint64_t start_ms_;
+    std::uint64_t now_ = 0;
+};
+
+// Thrown when the drill waits for a key that the script does not have.
+struct OutOfKeys : std::runtime_error {
+    OutOfKeys() : std::runtime_error("the script has no more keys") {}
+};
+
+class ScriptedKeyboard : public Keyboard {
+  public:
+    explicit ScriptedKeyboard(VirtualClock& clock) : clock_(clock) {}
+
+    // Keys become available at virtual time `at` (ms since start); by default at once.
+    void key(Key k, std::uint64_t at = 0) { keys_.push_back({at, k}); }
+    void type(std::string_view cp850, std::uint64_t at = 0) {
+        for (char ch : cp850) key({static_cast<unsigned char>(ch), 0}, at);
+    }
+    void enter(std::uint64_t at = 0) { key({'\r', 0}, at); }
+    void line(std::string_view cp850, std::uint64_t at = 0) {
+        type(cp850, at);
+        enter(at);
+    }
+    std::size_t queued() const { return keys_.size(); }
+    // Keys whose time has come but that nobody has read.
+    std::size_t waiting() const {
+        std::size_t n = 0;
+        for (const auto& k : keys_) n += k.at <= clock_.now() ? 1 : 0;
+        return n;
+    }
+
+    Key read_key() override {
+        if (keys_.empty()) throw OutOfKeys();
+        clock_.advance_to(keys_.front().at);
+        const Key k = keys_.front().key;
+        keys_.pop_front();
+        return k;
+    }
+
+  private:
+    struct Timed {
+        std::uint64_t at;
+        Key key;
+    };
+    VirtualClock& clock_;
+    std::deque<Timed> keys_;
+};
+
+class BellRecorder : public Bell {
+  public:
+    explicit BellRecorder(VirtualClock& clock) : clock_(clock) {}
+    void ring() override { rings.push_back(clock_.now()); }
+    std::vector<std::uint64_t> rings;
+
+  private:
+    VirtualClock& clock_;
+};
+
+// Counts presents; optionally calls a hook with the screen and the virtual time.
+class RecordingDisplay : public Display {
+  public:
+    void present(const Screen& screen) override {
+        ++presents;
+        if (hook) hook(screen);
+    }
+    std::size_t presents = 0;
+    std::function<void(const Screen&)> hook;
+};
+
+// CP850 text as UTF-8, for readable assertions.
+inline std::string utf8(std::string_view cp850) {
+    std::string out;
+    for (char c : cp850) {
+        const char32_t code = cp850_to_unicode(static_cast<unsigned char>(c));
+        if (code < 0x80) {
+            out += code == 0 ? '?' : static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+// UTF-8 test text as CP850 bytes.
+inline std::string cp850(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        char32_t code = b;
+        int n = 1;
+        if ((b & 0xE0) == 0xC0) {
+            code = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+            n = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            code = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
+                   (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+            n = 3;
+        }
+        out += static_cast<char>(code < 0x80 ? code : unicode_to_cp850(code));
+        i += static_cast<std::size_t>(n);
+    }
+    return out;
+}
+
+// Screen text from absolute column x, row y, `length` cells, as UTF-8.
+inline std::string text_at(const Screen& screen, int x, int y, int length) {
+    std::string cells;
+    for (int i = 0; i < length && x + i <= kColumns; ++i) {
+        cells += static_cast<char>(screen.at(x + i, y).ch);
+    }
+    return utf8(cells);
+}
+
+inline std::string row_text(const Screen& screen, int y) { return text_at(screen, 1, y, kColumns); }
+
+struct VirtualConsole {
+    explicit VirtualConsole(int hour = 9, int minute = 0, int second = 0)
+        : clock(hour, minute, second) {}
+    VirtualClock clock;
+    ScriptedKeyboard keys{clock};
+    BellRecorder bell{clock};
+    RecordingDisplay display;
+    Console con{display, keys, clock, bell};
+
+    const Screen& screen() const { return con.screen(); }
+    std::string text(int x, int y, int length) const { return text_at(screen(), x, y, length); }
+    const Cell& cell(int x, int y) const { return screen().at(x, y); }
+};
+
+} // namespace prozent::testing
