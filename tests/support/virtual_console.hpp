@@ -7,6 +7,7 @@
 #include "console/screen.hpp"
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <stdexcept>
@@ -65,7 +66,11 @@ class ScriptedKeyboard : public Keyboard {
         return n;
     }
 
+    // Asked for more keys when the script runs dry (for answers that depend on the screen).
+    std::function<void(ScriptedKeyboard&)> refill;
+
     Key read_key() override {
+        if (keys_.empty() && refill) refill(*this);
         if (keys_.empty()) throw OutOfKeys();
         clock_.advance_to(keys_.front().at);
         const Key k = keys_.front().key;
@@ -92,7 +97,7 @@ class BellRecorder : public Bell {
     VirtualClock& clock_;
 };
 
-// Counts presents; optionally calls a hook with the screen and the virtual time.
+// Counts presents; optionally calls a hook with the screen shown.
 class RecordingDisplay : public Display {
   public:
     void present(const Screen& screen) override {
@@ -154,6 +159,30 @@ inline std::string text_at(const Screen& screen, int x, int y, int length) {
 
 inline std::string row_text(const Screen& screen, int y) { return text_at(screen, 1, y, kColumns); }
 
+// What the learner saw at one moment.
+struct Snapshot {
+    std::uint64_t at;
+    Screen screen;
+};
+
+// The p and G of the task line on the screen ("<p> % von <G> kg sind....." at 11,17).
+struct TaskOnScreen {
+    int p = 0, g = 0;
+};
+inline TaskOnScreen task_on_screen(const Screen& screen) {
+    const std::string line = text_at(screen, 11, 17, 40);
+    TaskOnScreen t;
+    std::sscanf(line.c_str(), "%d %% von %d kg", &t.p, &t.g);
+    return t;
+}
+
+// The exact answer W of that task, as the learner would type it.
+inline std::string right_answer(const Screen& screen) {
+    const TaskOnScreen t = task_on_screen(screen);
+    const int n = t.p * t.g;
+    return std::to_string(n / 100) + "." + std::to_string(n % 100 / 10) + std::to_string(n % 10);
+}
+
 struct VirtualConsole {
     explicit VirtualConsole(int hour = 9, int minute = 0, int second = 0)
         : clock(hour, minute, second) {}
@@ -166,6 +195,12 @@ struct VirtualConsole {
     const Screen& screen() const { return con.screen(); }
     std::string text(int x, int y, int length) const { return text_at(screen(), x, y, length); }
     const Cell& cell(int x, int y) const { return screen().at(x, y); }
+
+    // Keeps a copy of every screen shown, with its virtual time.
+    std::vector<Snapshot> snapshots;
+    void record() {
+        display.hook = [this](const Screen& s) { snapshots.push_back({clock.now(), s}); };
+    }
 };
 
 } // namespace prozent::testing
