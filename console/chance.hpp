@@ -13,7 +13,8 @@ class Chance {
         const auto range = static_cast<std::uint64_t>(n);
         const std::uint64_t limit = UINT64_MAX - UINT64_MAX % range;
         std::uint64_t r = 0;
-        do r = next(); while (r >= limit);
+        do r = next();
+        while (r >= limit);
         return static_cast<int>(r % range);
     }
 

@@ -83,7 +83,8 @@ template <Utf8Literal L> consteval auto operator""_cp() {
         } else {
             throw "literal holds a character outside CP850";
         }
-        unsigned char byte = code < 0x80 ? static_cast<unsigned char>(code) : unicode_to_cp850(code);
+        unsigned char byte =
+            code < 0x80 ? static_cast<unsigned char>(code) : unicode_to_cp850(code);
         if (byte == 0) throw "literal holds a character outside CP850";
         out.bytes[out.size++] = static_cast<char>(byte);
     }

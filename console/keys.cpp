@@ -29,12 +29,18 @@ void KeyDecoder::time_out() {
 
 void KeyDecoder::character(char32_t code) {
     switch (code) {
-    case 0: return; // NUL would read as the start of a key code
+    case 0:
+        return; // NUL would read as the start of a key code
     case '\r':
-    case '\n': push({'\r', 0}); return;
+    case '\n':
+        push({'\r', 0});
+        return;
     case 0x7F:
-    case '\b': push({'\b', 0}); return;
-    default: break;
+    case '\b':
+        push({'\b', 0});
+        return;
+    default:
+        break;
     }
     if (code < 0x20) {
         push({static_cast<unsigned char>(code), 0});
@@ -49,28 +55,54 @@ void KeyDecoder::csi_final(unsigned char final) {
     unsigned char code = 0;
     if (!csi_private_) {
         switch (final) {
-        case 'A': code = keycode::kUp; break;
-        case 'B': code = keycode::kDown; break;
-        case 'C': code = keycode::kRight; break;
-        case 'D': code = keycode::kLeft; break;
-        case 'H': code = keycode::kHome; break;
-        case 'F': code = keycode::kEnd; break;
-        case 'P': case 'Q': case 'R': case 'S':
+        case 'A':
+            code = keycode::kUp;
+            break;
+        case 'B':
+            code = keycode::kDown;
+            break;
+        case 'C':
+            code = keycode::kRight;
+            break;
+        case 'D':
+            code = keycode::kLeft;
+            break;
+        case 'H':
+            code = keycode::kHome;
+            break;
+        case 'F':
+            code = keycode::kEnd;
+            break;
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
             code = static_cast<unsigned char>(keycode::kF1 + (final - 'P'));
             break;
         case '~':
-            if (p == 1 || p == 7) code = keycode::kHome;
-            else if (p == 2) code = keycode::kInsert;
-            else if (p == 3) code = keycode::kDelete;
-            else if (p == 4 || p == 8) code = keycode::kEnd;
-            else if (p == 5) code = keycode::kPageUp;
-            else if (p == 6) code = keycode::kPageDown;
-            else if (p >= 11 && p <= 15) code = static_cast<unsigned char>(keycode::kF1 + p - 11);
-            else if (p >= 17 && p <= 21) code = static_cast<unsigned char>(keycode::kF1 + 5 + p - 17);
-            else if (p == 23) code = keycode::kF11;
-            else if (p == 24) code = keycode::kF12;
+            if (p == 1 || p == 7)
+                code = keycode::kHome;
+            else if (p == 2)
+                code = keycode::kInsert;
+            else if (p == 3)
+                code = keycode::kDelete;
+            else if (p == 4 || p == 8)
+                code = keycode::kEnd;
+            else if (p == 5)
+                code = keycode::kPageUp;
+            else if (p == 6)
+                code = keycode::kPageDown;
+            else if (p >= 11 && p <= 15)
+                code = static_cast<unsigned char>(keycode::kF1 + p - 11);
+            else if (p >= 17 && p <= 21)
+                code = static_cast<unsigned char>(keycode::kF1 + 5 + p - 17);
+            else if (p == 23)
+                code = keycode::kF11;
+            else if (p == 24)
+                code = keycode::kF12;
             break; // 200~ and 201~ (paste markers) and the rest: nothing
-        default: break;
+        default:
+            break;
         }
     }
     if (code != 0) push({0, code});
@@ -78,7 +110,8 @@ void KeyDecoder::csi_final(unsigned char final) {
 
 void KeyDecoder::byte(unsigned char b) {
     switch (state_) {
-    case State::Ground: break;
+    case State::Ground:
+        break;
     case State::Escape:
         state_ = State::Ground;
         if (b == '[') {
@@ -109,7 +142,8 @@ void KeyDecoder::byte(unsigned char b) {
     case State::Csi:
         if (b >= 0x30 && b <= 0x3F) { // parameters
             if (b >= '0' && b <= '9') {
-                if (!csi_first_done_ && csi_param_ < 100000) csi_param_ = csi_param_ * 10 + (b - '0');
+                if (!csi_first_done_ && csi_param_ < 100000)
+                    csi_param_ = csi_param_ * 10 + (b - '0');
             } else if (b == ';' || b == ':') {
                 csi_first_done_ = true;
             } else {

@@ -15,8 +15,8 @@ namespace prozent {
 // PC key codes of the keys without a character that we recognise.
 namespace keycode {
 inline constexpr unsigned char kF1 = 59, kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75,
-                               kRight = 77, kEnd = 79, kDown = 80, kPageDown = 81,
-                               kInsert = 82, kDelete = 83, kF11 = 133, kF12 = 134;
+                               kRight = 77, kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82,
+                               kDelete = 83, kF11 = 133, kF12 = 134;
 }
 
 class KeyDecoder {
@@ -46,7 +46,7 @@ class KeyDecoder {
     bool utf8_ = true;
     std::array<char32_t, 256> single_byte_{};
     State state_ = State::Ground;
-    unsigned csi_param_ = 0;   // first parameter, capped
+    unsigned csi_param_ = 0; // first parameter, capped
     bool csi_first_done_ = false;
     bool csi_private_ = false;
     bool text_escape_ = false; // inside a string sequence, an ESC seen

@@ -10,18 +10,27 @@ constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 // Blank runs at least this long are erased rather than written.
 constexpr int kEraseRun = 5;
 
-void append_number(std::string& out, int n) { out += std::to_string(n); }
+void append_number(std::string& out, int n) {
+    out += std::to_string(n);
+}
 } // namespace
 
 char stand_in(unsigned char cp850) {
     switch (cp850) {
-    case 0x84: return 'a'; // ä
-    case 0x94: return 'o'; // ö
-    case 0x81: return 'u'; // ü
-    case 0x9A: return 'U'; // Ü
-    case 0xE1: return 's'; // ß
-    case 0x00: return ' ';
-    default: return '?';
+    case 0x84:
+        return 'a'; // ä
+    case 0x94:
+        return 'o'; // ö
+    case 0x81:
+        return 'u'; // ü
+    case 0x9A:
+        return 'U'; // Ü
+    case 0xE1:
+        return 's'; // ß
+    case 0x00:
+        return ' ';
+    default:
+        return '?';
     }
 }
 

@@ -10,7 +10,7 @@
 namespace prozent {
 
 struct TerminalTraits {
-    int colours = 256;         // 8: bright text as bold, bright backgrounds as normal; <8: none
+    int colours = 256;           // 8: bright text as bold, bright backgrounds as normal; <8: none
     bool erase_in_colour = true; // erasing fills with the current background (bce)
     // The bytes that show each CP850 character, in the terminal's encoding.
     std::array<std::string, 256> glyphs;
@@ -45,9 +45,9 @@ class Renderer {
 
     TerminalTraits traits_;
     Grid shown_{};
-    bool known_ = false;     // shown_ holds what the terminal shows
-    int tx_ = 0, ty_ = 0;    // terminal cursor; 0 when unknown
-    Attr attr_{};            // attributes set on the terminal; fg -1 when unknown
+    bool known_ = false;  // shown_ holds what the terminal shows
+    int tx_ = 0, ty_ = 0; // terminal cursor; 0 when unknown
+    Attr attr_{};         // attributes set on the terminal; fg -1 when unknown
     bool bold_ = false;
 };
 

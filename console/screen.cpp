@@ -33,7 +33,9 @@ void Screen::TEXTCOLOR(int colour) {
     attr_.bright_bg = colour >= 128;
 }
 
-void Screen::TEXTBACKGROUND(int colour) { attr_.bg = static_cast<std::uint8_t>((colour & 0xFF) % 8); }
+void Screen::TEXTBACKGROUND(int colour) {
+    attr_.bg = static_cast<std::uint8_t>((colour & 0xFF) % 8);
+}
 
 void Screen::put(unsigned char ch) {
     Cell c = attr_;

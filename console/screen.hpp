@@ -13,9 +13,9 @@ inline constexpr int kRows = 25;
 // One screen cell: a CP850 character with its PC colours.
 struct Cell {
     unsigned char ch = ' ';
-    std::uint8_t fg = 7;        // text colour 0..15
-    std::uint8_t bg = 0;        // background 0..7
-    bool bright_bg = false;     // background shown in its bright form
+    std::uint8_t fg = 7;    // text colour 0..15
+    std::uint8_t bg = 0;    // background 0..7
+    bool bright_bg = false; // background shown in its bright form
     bool operator==(const Cell&) const = default;
 };
 
@@ -50,7 +50,7 @@ class Screen {
     const Grid& grid() const { return grid_; }
     const Cell& at(int x, int y) const { return grid_[y - 1][x - 1]; } // absolute, 1-based
     Rect window() const { return win_; }
-    Cell attr() const { return attr_; } // current colours, ch unused
+    Cell attr() const { return attr_; }                // current colours, ch unused
     int cursor_x() const { return win_.x1 + cx_ - 1; } // absolute
     int cursor_y() const { return win_.y1 + cy_ - 1; }
 

@@ -91,8 +91,12 @@ template <class Keep> void read_line(Console& con, Keep keep) {
     keep(std::string_view(line.data(), length));
 }
 
-bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
-bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+bool is_blank(char ch) {
+    return ch == ' ' || ch == '\t';
+}
+bool is_digit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
 
 int digit_value(char ch) {
     if (ch >= '0' && ch <= '9') return ch - '0';

@@ -53,11 +53,14 @@ std::string real_text(long double value, int width, int decimals);
 inline void write_item(Console& con, std::string_view text) {
     for (char ch : text) con.put(static_cast<unsigned char>(ch));
 }
-inline void write_item(Console& con, char ch) { con.put(static_cast<unsigned char>(ch)); }
-inline void write_item(Console& con, const ShortString& text) { write_item(con, text.view()); }
+inline void write_item(Console& con, char ch) {
+    con.put(static_cast<unsigned char>(ch));
+}
+inline void write_item(Console& con, const ShortString& text) {
+    write_item(con, text.view());
+}
 template <std::integral T>
-    requires(!std::same_as<T, char> && !std::same_as<T, bool>)
-void write_item(Console& con, T value) {
+requires(!std::same_as<T, char> && !std::same_as<T, bool>) void write_item(Console& con, T value) {
     write_item(con, int_text(static_cast<long long>(value)));
 }
 inline void write_item(Console& con, const Padded& item) {
@@ -85,12 +88,18 @@ void READLN(Console& con);
 // that does not fit (one past the end when the text stops too early); number is 0 then.
 int VAL(std::string_view text, std::int16_t& number);
 int VAL(std::string_view text, double& number);
-inline int VAL(const ShortString& text, std::int16_t& number) { return VAL(text.view(), number); }
-inline int VAL(const ShortString& text, double& number) { return VAL(text.view(), number); }
+inline int VAL(const ShortString& text, std::int16_t& number) {
+    return VAL(text.view(), number);
+}
+inline int VAL(const ShortString& text, double& number) {
+    return VAL(text.view(), number);
+}
 
 constexpr unsigned char UPCASE(unsigned char ch) {
     return ch >= 'a' && ch <= 'z' ? static_cast<unsigned char>(ch - 'a' + 'A') : ch;
 }
-inline long long TRUNC(double x) { return static_cast<long long>(std::trunc(x)); }
+inline long long TRUNC(double x) {
+    return static_cast<long long>(std::trunc(x));
+}
 
 } // namespace prozent

@@ -6,7 +6,9 @@
 namespace prozent {
 
 namespace {
-std::int32_t second_of_day(const TimeOfDay& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
+std::int32_t second_of_day(const TimeOfDay& t) {
+    return t.hour * 3600 + t.minute * 60 + t.second;
+}
 } // namespace
 
 void start_up(Console& con, DrillState& s) {

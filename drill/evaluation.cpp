@@ -35,8 +35,7 @@ void working_time(DrillState& s, const TimeOfDay& now, std::uint64_t now_tick_ms
     // day and 32767 seconds, and the clock was not set meanwhile; otherwise the
     // monotonic clock tells the real elapsed time.
     const std::int32_t plain = end_second - s.start_second_of_day;
-    const auto real =
-        static_cast<std::int64_t>((now_tick_ms - s.start_tick_ms) / 1000);
+    const auto real = static_cast<std::int64_t>((now_tick_ms - s.start_tick_ms) / 1000);
     if (plain >= 0 && plain <= 32767 && std::llabs(real - plain) <= 2) {
         s.SEKUNDENDAUER = in_16_bits;
     } else {

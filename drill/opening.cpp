@@ -30,7 +30,9 @@ void opening_screens(Console& con, DrillState& s) {
     const std::string_view side = "*                                                            *";
     const std::string_view box[] = {
         stars, side, "*       Formale Aufgaben zur Prozentrechnung ab Kl.7         *",
-        side,  side, side, side, side, side, stars};
+        side,  side, side,
+        side,  side, side,
+        stars};
     for (int row = 0; row < 10; ++row) {
         con.GOTOXY(10, row + 2);
         WRITE(con, box[row]);

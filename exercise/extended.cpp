@@ -39,7 +39,9 @@ SoftExtended SoftExtended::rounded(u128 v, int e, int bits) {
     return r;
 }
 
-SoftExtended SoftExtended::from_int(std::uint64_t v) { return rounded(v, 0); }
+SoftExtended SoftExtended::from_int(std::uint64_t v) {
+    return rounded(v, 0);
+}
 
 SoftExtended SoftExtended::from_double(double d) {
     int e = 0;
@@ -48,7 +50,9 @@ SoftExtended SoftExtended::from_double(double d) {
     return rounded(m, e - 64);
 }
 
-SoftExtended SoftExtended::c_0_2() { return from_int(2).divided_by(10); }
+SoftExtended SoftExtended::c_0_2() {
+    return from_int(2).divided_by(10);
+}
 
 SoftExtended SoftExtended::divided_by(std::uint32_t d) const {
     if (m_ == 0) return {};
@@ -60,7 +64,9 @@ SoftExtended SoftExtended::divided_by(std::uint32_t d) const {
     return rounded(q, e_ - 64);
 }
 
-SoftExtended SoftExtended::times(std::uint32_t k) const { return rounded(u128{m_} * k, e_); }
+SoftExtended SoftExtended::times(std::uint32_t k) const {
+    return rounded(u128{m_} * k, e_);
+}
 
 namespace {
 // Brings b down to a's exponent inside 126 bits, folding lost bits into the lowest one.
@@ -108,9 +114,9 @@ int SoftExtended::compare(double d) const {
 }
 
 bool answer_accepted_soft(double answer, int p, int g) {
-    const SoftExtended w =
-        SoftExtended::from_int(static_cast<std::uint64_t>(p)).divided_by(100).times(
-            static_cast<std::uint32_t>(g));
+    const SoftExtended w = SoftExtended::from_int(static_cast<std::uint64_t>(p))
+                               .divided_by(100)
+                               .times(static_cast<std::uint32_t>(g));
     const SoftExtended c = SoftExtended::c_0_2();
     const SoftExtended lower = w.minus(c);
     const SoftExtended upper = w.plus(c);

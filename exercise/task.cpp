@@ -47,13 +47,15 @@ void EINLESEN(Console& con, DrillState& s) {
 
 std::int16_t draw_p(Console& con) {
     int p = 0;
-    do p = con.RANDOM(89) + 10; while (p % 5 != 1);
+    do p = con.RANDOM(89) + 10;
+    while (p % 5 != 1);
     return static_cast<std::int16_t>(p);
 }
 
 std::int16_t draw_g(Console& con) {
     int g = 0;
-    do g = con.RANDOM(250) + 10; while (g % 5 != 1);
+    do g = con.RANDOM(250) + 10;
+    while (g % 5 != 1);
     return static_cast<std::int16_t>(g);
 }
 

@@ -106,14 +106,25 @@ TEST_P(RendererRoundTrip, RandomScreensArriveExactly) {
                 screen.WINDOW(x1, y1, pick(x1, 80), pick(y1, 25));
                 break;
             }
-            case 1: screen.CLRSCR(); break;
-            case 2: screen.TEXTCOLOR(pick(0, 255)); break;
-            case 3: screen.TEXTBACKGROUND(pick(0, 15)); break;
-            case 4: screen.GOTOXY(pick(1, 80), pick(1, 25)); break;
-            case 5: screen.line_end(); break;
+            case 1:
+                screen.CLRSCR();
+                break;
+            case 2:
+                screen.TEXTCOLOR(pick(0, 255));
+                break;
+            case 3:
+                screen.TEXTBACKGROUND(pick(0, 15));
+                break;
+            case 4:
+                screen.GOTOXY(pick(1, 80), pick(1, 25));
+                break;
+            case 5:
+                screen.line_end();
+                break;
             default:
                 for (int n = pick(1, 90); n > 0; --n) {
-                    screen.put(static_cast<unsigned char>(pick(0, 3) == 0 ? ' ' : pick(0x21, 0x7E)));
+                    screen.put(
+                        static_cast<unsigned char>(pick(0, 3) == 0 ? ' ' : pick(0x21, 0x7E)));
                 }
             }
         }

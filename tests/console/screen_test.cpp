@@ -28,7 +28,7 @@ TEST(ScreenWindow, OpensWithCursorInTopLeftCell) {
 }
 
 TEST(ScreenWindow, OffScreenOrOutOfOrderChangesNothing) {
-    const Rect bad[] = {{0, 1, 10, 10}, {1, 0, 10, 10}, {1, 1, 81, 10}, {1, 1, 10, 26},
+    const Rect bad[] = {{0, 1, 10, 10}, {1, 0, 10, 10}, {1, 1, 81, 10},  {1, 1, 10, 26},
                         {10, 1, 9, 10}, {1, 10, 10, 9}, {-5, -5, -1, -1}};
     for (const Rect& r : bad) {
         Screen s;

@@ -56,8 +56,8 @@ TEST_F(Task, ScreenWhileTheAnswerIsAwaited) {
 }
 
 TEST_F(Task, HintLinesFollowTheirSchedule) {
-    const std::pair<int, bool> cases[] = {{0, true},   {19, true},  {20, true},  {21, false},
-                                          {22, false}, {24, false}, {25, true},  {26, false},
+    const std::pair<int, bool> cases[] = {{0, true},   {19, true},    {20, true},    {21, false},
+                                          {22, false}, {24, false},   {25, true},    {26, false},
                                           {30, true},  {65535, true}, {65536, false}};
     for (const auto& [worked, shown] : cases) {
         VirtualConsole fresh;
@@ -89,8 +89,8 @@ TEST_F(Task, OperandsComeFromTheirSetsAndAllOfThemComeUp) {
 }
 
 TEST_F(Task, RefusedEntriesClearTheFieldAndReadAgain) {
-    for (const char* text : {"2,31", "", "2.31kg", "2.31 ", "100000", "1e5", "abc", "-", ".",
-                             "1e", "1e400", "123456789012"}) {
+    for (const char* text : {"2,31", "", "2.31kg", "2.31 ", "100000", "1e5", "abc", "-", ".", "1e",
+                             "1e400", "123456789012"}) {
         VirtualConsole fresh;
         fresh.keys.line(text);
         EXPECT_THROW(AUFGABE(fresh.con, s), OutOfKeys) << text;
@@ -109,9 +109,14 @@ TEST_F(Task, AcceptedEntries) {
         const char* text;
         double value;
     };
-    const Case cases[] = {{"  2.31", 2.31}, {"+2.31", 2.31},  {"231e-2", 2.31},
-                          {".5", 0.5},      {"-3", -3.0},     {"99999.99", 99999.99},
-                          {"2.3100000000000kg", 2.31}, {"1e-400", 0.0}};
+    const Case cases[] = {{"  2.31", 2.31},
+                          {"+2.31", 2.31},
+                          {"231e-2", 2.31},
+                          {".5", 0.5},
+                          {"-3", -3.0},
+                          {"99999.99", 99999.99},
+                          {"2.3100000000000kg", 2.31},
+                          {"1e-400", 0.0}};
     for (const Case& c : cases) {
         VirtualConsole fresh;
         fresh.keys.line(c.text);
@@ -154,8 +159,7 @@ TEST_F(Feedback, RichtigGreetsByNameForEightHundredMilliseconds) {
         RICHTIG(fresh.con, s);
         ASSERT_EQ(fresh.snapshots.size(), 1u);
         const Screen& during = fresh.snapshots[0].screen;
-        const std::string line =
-            "Alles klar, " + std::string(name) + ". Deine Lösung ist richtig.";
+        const std::string line = "Alles klar, " + std::string(name) + ". Deine Lösung ist richtig.";
         EXPECT_EQ(testing::text_at(during, 12, 16, 39 + length), line);
         EXPECT_EQ(during.at(12 + 39 + length, 16).ch, ' ');
         EXPECT_EQ(during.at(12, 16), (Cell{'A', 15, 2, false}));
@@ -211,8 +215,7 @@ TEST_F(Feedback, FalschShowsTheWorkedSolutionToTheCharacter) {
         VirtualConsole fresh;
         s.VORNAME.assign("Anna");
         EXPECT_THROW(FALSCH(fresh.con, s, c.p, c.g), OutOfKeys);
-        const auto rows =
-            solution_rows(std::to_string(c.p), std::to_string(c.g), c.w2, c.w8);
+        const auto rows = solution_rows(std::to_string(c.p), std::to_string(c.g), c.w2, c.w8);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int y = 3 + static_cast<int>(i);
             const std::string row = cp850(rows[i]);
@@ -240,8 +243,8 @@ TEST_F(Feedback, FalschFrameStarBarPromptAndTiming) {
     ASSERT_EQ(vc.bell.rings, std::vector<std::uint64_t>{0});
 
     // The light red frame around the blue solution window.
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{3, 2}, {77, 2}, {3, 25}, {77, 25},
-                                                                {40, 2}, {3, 13}, {77, 13}, {40, 25}}) {
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+             {3, 2}, {77, 2}, {3, 25}, {77, 25}, {40, 2}, {3, 13}, {77, 13}, {40, 25}}) {
         EXPECT_EQ(vc.cell(x, y), (Cell{' ', 15, 4, true})) << x << "," << y;
     }
     EXPECT_EQ(vc.cell(4, 3).bg, 1);

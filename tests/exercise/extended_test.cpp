@@ -35,7 +35,8 @@ TEST(AcceptanceTest, HardwareAndEmulationDecideAlikeAtEveryBound) {
     int differs_in_double = 0;
     for (const BoundAnswer& a : answers) {
         const bool soft = answer_accepted_soft(a.answer, a.p, a.g);
-        EXPECT_EQ(answer_accepted(a.answer, a.p, a.g), soft) << a.p << " " << a.g << " " << a.answer;
+        EXPECT_EQ(answer_accepted(a.answer, a.p, a.g), soft)
+            << a.p << " " << a.g << " " << a.answer;
         if constexpr (kHardwareExtended) {
             // The x87 unit as an independent witness of the emulation.
             const long double w = static_cast<long double>(a.p) / 100.0L * a.g;
@@ -59,9 +60,8 @@ TEST(AcceptanceTest, StatedExamplesAtTheBounds) {
         bool right;
     };
     const Case cases[] = {
-        {11, 11, 1.01, true},  {11, 11, 1.41, true},  {11, 21, 2.11, false},
-        {11, 21, 2.51, true},  {11, 26, 2.66, true},  {11, 26, 3.06, false},
-        {11, 36, 3.76, false}, {11, 36, 4.16, false},
+        {11, 11, 1.01, true}, {11, 11, 1.41, true},  {11, 21, 2.11, false}, {11, 21, 2.51, true},
+        {11, 26, 2.66, true}, {11, 26, 3.06, false}, {11, 36, 3.76, false}, {11, 36, 4.16, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(answer_accepted(c.answer, c.p, c.g), c.right) << c.g << " " << c.answer;

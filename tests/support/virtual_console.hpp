@@ -157,7 +157,9 @@ inline std::string text_at(const Screen& screen, int x, int y, int length) {
     return utf8(cells);
 }
 
-inline std::string row_text(const Screen& screen, int y) { return text_at(screen, 1, y, kColumns); }
+inline std::string row_text(const Screen& screen, int y) {
+    return text_at(screen, 1, y, kColumns);
+}
 
 // What the learner saw at one moment.
 struct Snapshot {
