@@ -26,6 +26,12 @@ int signal_pipe[2] = {-1, -1}; // NOLINT(cppcoreguidelines-avoid-non-const-globa
 
 constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
 
+// Whoever started us may have set one of these aside (nohup, a shell without job
+// control): then it stays ignored.
+bool may_stay_ignored(int signo) {
+    return signo == SIGINT || signo == SIGTERM || signo == SIGHUP || signo == SIGTSTP;
+}
+
 // A lone Escape is told from the start of a sequence by this much silence.
 constexpr long kEscapeWaitNs = 25'000'000;
 
@@ -128,19 +134,25 @@ std::unique_ptr<Terminal> Terminal::open(std::string& why) {
     std::unique_ptr<Terminal> terminal(new Terminal(std::move(traits), std::move(decoder),
                                                     capability("smcup"), capability("rmcup")));
     tcgetattr(STDIN_FILENO, &terminal->saved_);
-    for (int signo : kHandled) install_handler(signo);
+    for (int signo : kHandled) {
+        struct sigaction current {};
+        sigaction(signo, nullptr, &current);
+        if (may_stay_ignored(signo) && current.sa_handler == SIG_IGN) continue;
+        install_handler(signo);
+        terminal->handled_.push_back(signo);
+    }
     terminal->enter_mode();
     terminal->check_size(false);
     return terminal;
 }
 
 Terminal::Terminal(TerminalTraits traits, KeyDecoder decoder, std::string enter, std::string leave)
-    : renderer_(std::move(traits)), decoder_(std::move(decoder)), enter_(std::move(enter)),
-      leave_(std::move(leave)) {}
+    : erase_in_colour_(traits.erase_in_colour), renderer_(std::move(traits)),
+      decoder_(std::move(decoder)), enter_(std::move(enter)), leave_(std::move(leave)) {}
 
 Terminal::~Terminal() {
     leave_mode();
-    for (int signo : kHandled) signal(signo, SIG_DFL);
+    for (int signo : handled_) signal(signo, SIG_DFL);
 }
 
 void Terminal::enter_mode() {
@@ -199,15 +211,27 @@ void Terminal::check_size(bool force_redraw) {
         show_notice();
         return;
     }
+    fit_width(size.ws_col);
     const bool was_small = too_small_;
     too_small_ = false;
     if (was_small || force_redraw) redraw();
 }
 
+void Terminal::fit_width(int width) {
+    // Erasing to the end of a row would colour the cells right of our 80 columns on a
+    // wider terminal: there only blanks we write ourselves.
+    const bool erase = erase_in_colour_ && width <= kColumns;
+    if (renderer_.traits().erase_in_colour == erase) return;
+    TerminalTraits traits = renderer_.traits();
+    traits.erase_in_colour = erase;
+    renderer_ = Renderer(std::move(traits));
+}
+
 void Terminal::show_notice() {
     winsize size{};
     ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
-    static constexpr auto kNotice = "Bitte das Fenster auf mindestens 80 x 25 Zeichen vergrößern."_cp;
+    static constexpr auto kNotice =
+        "Bitte das Fenster auf mindestens 80 x 25 Zeichen vergrößern."_cp;
     const std::string_view notice = kNotice.view();
     std::string bytes = "\x1b[0m\x1b[H\x1b[2J";
     const std::size_t width = size.ws_col > 0 ? size.ws_col : 1;
@@ -254,7 +278,9 @@ void Terminal::present(const Screen& screen) {
 
 void Terminal::handle_signal(int signo) {
     switch (signo) {
-    case SIGWINCH: check_size(true); break;
+    case SIGWINCH:
+        check_size(true);
+        break;
     case SIGCONT:
         enter_mode();
         check_size(true);
@@ -337,7 +363,8 @@ void Terminal::delay(int ms) {
 
 std::uint64_t Terminal::tick_ms() {
     const timespec t = now_monotonic();
-    return static_cast<std::uint64_t>(t.tv_sec) * 1000 + static_cast<std::uint64_t>(t.tv_nsec) / 1'000'000;
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000 +
+           static_cast<std::uint64_t>(t.tv_nsec) / 1'000'000;
 }
 
 TimeOfDay Terminal::time_of_day() {
@@ -348,6 +375,8 @@ TimeOfDay Terminal::time_of_day() {
     return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(t.tv_nsec / 10'000'000)};
 }
 
-void Terminal::ring() { send("\a"); }
+void Terminal::ring() {
+    send("\a");
+}
 
 } // namespace prozent

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <termios.h>
+#include <vector>
 
 namespace prozent {
 
@@ -38,16 +39,19 @@ class Terminal : public Display, public Keyboard, public Clock, public Bell {
     bool wait(const timespec* deadline, bool for_input);
     void handle_signal(int signo);
     void check_size(bool force_redraw);
+    void fit_width(int width);
     void redraw();
     void show_notice();
     void send(const std::string& bytes);
     [[noreturn]] void gone();
 
+    bool erase_in_colour_; // the terminal can; the renderer may only within 80 columns
     Renderer renderer_;
     KeyDecoder decoder_;
     std::string enter_; // alternate screen and the like
     std::string leave_;
     termios saved_{};
+    std::vector<int> handled_; // the signals we caught, given back at the end
     bool active_ = false;
     bool too_small_ = false;
     const Screen* last_ = nullptr;

@@ -102,9 +102,13 @@ void write_all(int fd, std::string_view bytes) {
 // The shell between the harness and the program: owns the terminal's session, runs the
 // program as its foreground job, and reports its pid, its stops and (as its own exit
 // status) how it ended. Runs in the forked child and never returns.
-[[noreturn]] void run_shell(int slave, int control, const Options& options,
-                            const std::vector<char*>& argv, const std::vector<char*>& envp,
-                            int null_fd, int stdout_fd, int stderr_fd) {
+[[noreturn]] void run_shell(int master, int harness_end, int slave, int control,
+                            const Options& options, const std::vector<char*>& argv,
+                            const std::vector<char*>& envp, int null_fd, int stdout_fd,
+                            int stderr_fd) {
+    // The terminal must go away when the harness closes its side.
+    ::close(master);
+    ::close(harness_end);
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
     for (int signo : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP}) signal(signo, SIG_IGN);
@@ -260,7 +264,8 @@ Session::Session(Options options)
     shell_ = fork();
     if (shell_ < 0) fail("fork");
     if (shell_ == 0) {
-        run_shell(slave_, shell_end, options_, argv, envp, null_fd, out_pipe[1], err_pipe[1]);
+        run_shell(master_, control_, slave_, shell_end, options_, argv, envp, null_fd, out_pipe[1],
+                  err_pipe[1]);
     }
     ::close(shell_end);
     if (null_fd >= 0) ::close(null_fd);
@@ -405,7 +410,8 @@ bool Session::wait_until(const std::function<bool()>& done, milliseconds timeout
     const Clock::time_point deadline = Clock::now() + timeout;
     take_output();
     while (!done()) {
-        if (Clock::now() >= deadline) return false;
+        // Once the program has ended and its last output is in, nothing more can change.
+        if (status_ || Clock::now() >= deadline) return false;
         step(deadline);
     }
     return true;

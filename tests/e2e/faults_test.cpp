@@ -1,0 +1,315 @@
+// The real program against what real terminals do to it: no terminal at all, signals,
+// stop and fg, a terminal that goes away, too small or too large a window, 8 colours
+// and a character set without umlauts.
+#include "drill_screens.hpp"
+
+#include <csignal>
+
+namespace pty_harness {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kNotice = "Bitte das Fenster auf mindestens 80 x 25 Zeichen vergrößern.";
+
+void expect_terminal_as_found(const Session& s) {
+    EXPECT_FALSE(s.alternate_screen());
+    EXPECT_EQ(s.row_text(1), "$ prozent") << s.screen_text();
+    EXPECT_TRUE(s.cursor_visible());
+    EXPECT_TRUE(s.attributes_reset());
+    const termios now = s.modes();
+    EXPECT_NE(now.c_lflag & ICANON, 0u);
+    EXPECT_NE(now.c_lflag & ECHO, 0u);
+    EXPECT_EQ(now.c_lflag, s.initial_modes().c_lflag);
+    EXPECT_EQ(now.c_iflag, s.initial_modes().c_iflag);
+}
+
+// All text the terminal shows, rows joined by one space.
+std::string visible_text(const Session& s) {
+    std::string all;
+    for (int row = 1; row <= s.rows(); ++row) {
+        std::string text = s.row_text(row);
+        const std::size_t start = text.find_first_not_of(' ');
+        if (start == std::string::npos) continue;
+        if (!all.empty()) all += ' ';
+        all += text.substr(start);
+    }
+    return all;
+}
+
+// Nothing shows in these cells, not even a colour.
+void expect_blank(const Session& s, int x1, int y1, int x2, int y2) {
+    for (int row = y1; row <= y2; ++row) {
+        for (int column = x1; column <= x2; ++column) {
+            const CellView cell = s.cell(column, row);
+            EXPECT_TRUE(cell.ch == U' ' && cell.bg == kDefaultColour)
+                << "cell " << column << "," << row << " '" << cell.utf8() << "' on " << cell.bg;
+        }
+    }
+}
+
+// --- Without a terminal that can show the drill: one line on stderr, exit code 2.
+
+struct NoTerminalCase {
+    const char* name;
+    bool stdin_is_terminal;
+    bool stdout_is_terminal;
+    std::optional<std::string> term;
+};
+
+class NoTerminal : public ::testing::TestWithParam<NoTerminalCase> {};
+
+TEST_P(NoTerminal, OneGermanLineOnStderrAndExitCode2) {
+    const NoTerminalCase& c = GetParam();
+    Options options = drill_options();
+    options.stdin_is_terminal = c.stdin_is_terminal;
+    options.stdout_is_terminal = c.stdout_is_terminal;
+    options.stderr_is_terminal = false;
+    options.set_env("TERM", c.term);
+    Session s(options);
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 2);
+    const std::string error = s.stderr_bytes();
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_TRUE(error.ends_with("\n")) << error;
+    EXPECT_NE(error.find("Terminal mit mindestens 80 x 25 Zeichen"), std::string::npos) << error;
+    EXPECT_EQ(s.stdout_bytes(), "");
+    EXPECT_EQ(s.bytes_received(), 0u) << s.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoTerminal,
+    ::testing::Values(NoTerminalCase{"StdinNotATerminal", false, true, "xterm-256color"},
+                      NoTerminalCase{"StdoutNotATerminal", true, false, "xterm-256color"},
+                      NoTerminalCase{"TermDumb", true, true, "dumb"},
+                      NoTerminalCase{"TermUnknown", true, true, "no-such-terminal"},
+                      NoTerminalCase{"TermUnset", true, true, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Signals that end the program: at once, the terminal as it was found.
+
+struct EndingSignalCase {
+    const char* name;
+    int signo; // 0: Ctrl-C typed on the terminal
+    int status;
+};
+
+class EndingSignal : public ::testing::TestWithParam<EndingSignalCase> {};
+
+TEST_P(EndingSignal, EndsAtOnceAndLeavesTheTerminalAsFound) {
+    const EndingSignalCase& c = GetParam();
+    Session s(drill_options());
+    // During the pause after the subtitle, with colours set on the terminal.
+    WAIT_FOR(s, 29, 8, "Typ 1 - Prozentwert gesucht");
+    EXPECT_TRUE(s.alternate_screen());
+    EXPECT_FALSE(s.attributes_reset());
+    if (c.signo == 0) {
+        s.control('c');
+    } else {
+        s.send_signal(c.signo);
+    }
+    const auto status = s.wait_exit(2s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, c.status);
+    expect_terminal_as_found(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndingSignal,
+                         ::testing::Values(EndingSignalCase{"CtrlC", 0, 130},
+                                           EndingSignalCase{"Sigterm", SIGTERM, 143},
+                                           EndingSignalCase{"Sighup", SIGHUP, 129}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Ctrl-Z gives the terminal back; fg draws the whole screen again.
+
+TEST(StopAndContinue, CtrlZRestoresTheTerminalAndFgDrawsTheScreenAgain) {
+    Session s(drill_options());
+    WAIT_FOR(s, 12, 18, "Vorname: ");
+    s.type("Jö");
+    WAIT_FOR(s, 21, 18, "Jö");
+
+    s.control('z');
+    ASSERT_TRUE(s.wait_stopped()) << s.screen_text();
+    expect_terminal_as_found(s);
+
+    s.resume();
+    WAIT_FOR(s, 12, 18, "Vorname: Jö");
+    EXPECT_TRUE(s.alternate_screen());
+    EXPECT_TRUE(shows(s, 1, 1, std::string(80, ' '), {7, 0}));
+    EXPECT_TRUE(shows(s, 12, 3, std::string(62, '*'), {15, 3}));
+    EXPECT_TRUE(shows(s, 29, 8, "Typ 1 - Prozentwert gesucht", {4, 11}));
+    EXPECT_TRUE(shows(s, 20, 10, "Erstellt als freies Übungsprogramm für Schulen", {10, 3}));
+    EXPECT_TRUE(shows(s, 12, 16, "Gib bitte Deinen Vornamen ein und drücke anschließend <ENTER> !",
+                      {15, 3}));
+    EXPECT_TRUE(shows(s, 12, 18, "Vorname: Jö", {15, 3}));
+    EXPECT_TRUE(shows(s, 66, 25, "Stufe 01", {7, 3}));
+    ASSERT_TRUE(s.wait_until([&] { return s.cursor_column() == 23 && s.cursor_row() == 18; }));
+
+    // Keys work as before: no echo from the terminal, the drill goes on.
+    s.type("rg\r");
+    WAIT_FOR(s, 8, 6, "* Hallo Jörg ! *");
+    s.send_signal(SIGTERM);
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 143);
+    expect_terminal_as_found(s);
+}
+
+// --- The terminal goes away while SIGHUP is ignored (as under nohup).
+
+struct HangUpCase {
+    const char* name;
+    bool in_a_pause; // otherwise while waiting for a key
+};
+
+class HangUp : public ::testing::TestWithParam<HangUpCase> {};
+
+TEST_P(HangUp, EndsWithinASecondWithoutSpinning) {
+    Options options = drill_options();
+    options.ignore_sighup = true;
+    Session s(options);
+    WAIT_FOR(s, 12, 18, "Vorname: ");
+    s.send_signal(SIGHUP); // ignored: the drill goes on
+    s.type("Jo\r");
+    WAIT_FOR(s, 8, 6, "* Hallo Jo ! *");
+    if (GetParam().in_a_pause) {
+        // Each introduction line is followed by half a second of pause.
+        WAIT_FOR(s, 8, 17, "Mache einen sinnvollen Überschlag !");
+    } else {
+        WAIT_FOR(s, 12, 24, " Weiter mit <ENTER>  ");
+    }
+    const auto cpu_before = s.cpu_time();
+    s.hang_up();
+    const auto status = s.wait_exit(1s);
+    ASSERT_TRUE(status.has_value()) << "still running a second after the terminal went away";
+    EXPECT_EQ(*status, 1);
+    EXPECT_LT(s.cpu_time() - cpu_before, 100ms) << "busy while the terminal was gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HangUp,
+                         ::testing::Values(HangUpCase{"WhileWaitingForAKey", false},
+                                           HangUpCase{"DuringAPause", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Too small and too large a terminal.
+
+TEST(WindowSize, NoticeWhileTooSmallTheDrillGoesOnAndTheScreenComesBackWhole) {
+    Options options = drill_options();
+    options.columns = 30;
+    options.rows = 10;
+    Session s(options);
+
+    // Too small at start: the notice, word by word inside 30 columns.
+    ASSERT_TRUE(s.wait_until([&] { return visible_text(s) == kNotice; })) << s.screen_text();
+
+    // Larger than needed: the screen in the top-left corner, the rest blank.
+    s.resize(100, 30);
+    WAIT_FOR(s, 12, 18, "Vorname: ");
+    WAIT_FOR(s, 66, 25, "Stufe 01");
+    EXPECT_TRUE(shows(s, 1, 1, std::string(80, ' '), {7, 0}));
+    EXPECT_TRUE(shows(s, 12, 3, std::string(62, '*'), {15, 3}));
+    EXPECT_TRUE(shows(s, 29, 8, "Typ 1 - Prozentwert gesucht", {4, 11}));
+    expect_blank(s, 81, 1, 100, 30);
+    expect_blank(s, 1, 26, 80, 30);
+
+    // Too small after a resize: the notice; keys typed now queue for the drill, which
+    // goes on underneath through the greeting and the introduction into a wrong answer.
+    s.resize(70, 20);
+    ASSERT_TRUE(s.wait_until([&] { return visible_text(s) == kNotice; })) << s.screen_text();
+    s.type("Käthe\r\r1\r-1\r");
+    ASSERT_TRUE(s.wait_until([&] { return s.bells() >= 1; }, 20s)) << s.screen_text();
+    EXPECT_EQ(visible_text(s), kNotice);
+
+    // Large enough again: the whole current screen, the worked solution.
+    s.resize(80, 25);
+    WAIT_FOR(s, 4, 4, " gegeben:             p = ");
+    WAIT_FOR(s, 4, 5, "                      G = ");
+    Task task;
+    ASSERT_EQ(std::sscanf(s.text(30, 4, 3).c_str(), "%d", &task.p), 1);
+    ASSERT_EQ(std::sscanf(s.text(30, 5, 3).c_str(), "%d", &task.G), 1);
+    expect_worked_solution(s, task);
+    EXPECT_TRUE(shows(s, 1, 1, std::string(80, ' '), {7, 0}));
+    WAIT_FOR(s, 10, 24, kEnterPrompt);
+    expect_enter_prompt(s);
+    s.enter();
+    WAIT_FOR(s, 12, 23, "Arbeitszeit: ");
+    EXPECT_TRUE(shows(s, 12, 8, "Du hast 1 Aufgaben bearbeitet.", {14, 6}));
+    EXPECT_TRUE(shows(s, 12, 10, "Von den 1 Aufgaben waren 0 richtig und 1 falsch.", {14, 6}));
+    EXPECT_TRUE(shows(s, 12, 19, "Na Käthe. Möchtest Du noch weitere Aufgaben lösen ?", {14, 6}));
+
+    s.control('c');
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 130);
+}
+
+// --- Fewer colours and characters than the drill uses.
+
+struct LimitedTerminalCase {
+    const char* name;
+    const char* term;
+    const char* lang;
+    Palette palette;
+    bool umlauts;
+};
+
+class LimitedTerminal : public ::testing::TestWithParam<LimitedTerminalCase> {};
+
+TEST_P(LimitedTerminal, EveryTextReadableInItsPlace) {
+    const LimitedTerminalCase& c = GetParam();
+    Options options = drill_options();
+    options.set_env("TERM", c.term);
+    options.set_env("LANG", c.lang);
+    Session s(options);
+    WAIT_FOR(s, 12, 18, "Vorname: ");
+    WAIT_FOR(s, 66, 25, "Stufe 01");
+    s.type("Jo");
+    WAIT_FOR(s, 21, 18, "Jo");
+
+    const Palette p = c.palette;
+    EXPECT_TRUE(shows(s, 1, 1, std::string(80, ' '), {7, 0}, p));
+    EXPECT_TRUE(shows(s, 12, 3, std::string(62, '*'), {15, 3}, p));
+    EXPECT_TRUE(shows(s, 12, 8, "*                ", {15, 3}, p));
+    EXPECT_TRUE(shows(s, 29, 8, "Typ 1 - Prozentwert gesucht", {4, 11}, p));
+    EXPECT_TRUE(shows(s, 56, 8, "                 *", {15, 3}, p));
+    EXPECT_TRUE(shows(s, 20, 10,
+                      c.umlauts ? "Erstellt als freies Übungsprogramm für Schulen"
+                                : "Erstellt als freies Ubungsprogramm fur Schulen",
+                      {10, 3}, p));
+    EXPECT_TRUE(shows(s, 66, 10, "       *", {15, 3}, p));
+    EXPECT_TRUE(shows(s, 12, 16,
+                      c.umlauts ? "Gib bitte Deinen Vornamen ein und drücke anschließend <ENTER> !"
+                                : "Gib bitte Deinen Vornamen ein und drucke anschliesend <ENTER> !",
+                      {15, 3}, p));
+    EXPECT_TRUE(shows(s, 75, 16, "   ", {15, 3}, p));
+    EXPECT_TRUE(shows(s, 66, 25, "Stufe 01", {7, 3}, p));
+    EXPECT_TRUE(shows(s, 12, 18, "Vorname: Jo", {15, 3}, p));
+
+    // Readable: wherever there is text, it differs from its background.
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const CellView cell = s.cell(column, row);
+            if (cell.ch == U' ') continue;
+            EXPECT_TRUE(cell.fg != cell.bg || cell.bold)
+                << "cell " << column << "," << row << " '" << cell.utf8() << "'";
+        }
+    }
+
+    s.control('c');
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 130);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LimitedTerminal,
+                         ::testing::Values(LimitedTerminalCase{"Xterm8Colours", "xterm", "C.UTF-8",
+                                                               Palette::Eight, true},
+                                           LimitedTerminalCase{"Linux8Colours", "linux", "C.UTF-8",
+                                                               Palette::Eight, true},
+                                           LimitedTerminalCase{"CLocale", "xterm-256color", "C",
+                                                               Palette::Sixteen, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace pty_harness

@@ -1,0 +1,203 @@
+// One complete run of the real program in an 80 x 25 xterm: every screen at its cells
+// and in its colours, from the title to the farewell and exit code 0.
+#include "drill_screens.hpp"
+
+#include <chrono>
+#include <regex>
+
+namespace pty_harness {
+namespace {
+
+void expect_count_dialogue(const Session& s) {
+    EXPECT_TRUE(shows(s, 3, 2, std::string(75, ' '), {15, 3}));
+    EXPECT_TRUE(shows(s, 8, 9, "Na, Käthe Übel !", {15, 3}));
+    EXPECT_TRUE(shows(s, 8, 17, "Wieviel Aufgaben möchtest Du lösen ?  ", {15, 3}));
+    EXPECT_TRUE(shows(s, 12, 24, " Max. 10 Aufgaben - Weiter mit <ENTER> ", {8, 7}));
+    EXPECT_TRUE(shows(s, 51, 24, std::string(27, ' '), {15, 3}));
+}
+
+void wait_for_count_prompt(Session& s, std::string_view left_over) {
+    ASSERT_TRUE(s.wait_until([&] {
+        return s.text(47, 17, static_cast<int>(left_over.size())) == left_over &&
+               s.cursor_column() == 47 && s.cursor_row() == 17;
+    })) << s.screen_text();
+}
+
+// The evaluation screen; the working time must lie between the two bounds (seconds).
+void expect_evaluation(const Session& s, int worked, int right, int points, double at_least,
+                       double at_most) {
+    const std::string n = std::to_string(worked);
+    EXPECT_TRUE(shows(s, 3, 2, std::string(75, ' '), {14, 6}));
+    EXPECT_TRUE(shows(s, 27, 4, "B E W E R T U N G", {14, 6}));
+    EXPECT_TRUE(shows(s, 25, 5, std::string(21, '-'), {14, 6}));
+    EXPECT_TRUE(shows(s, 12, 8, "Du hast " + n + " Aufgaben bearbeitet.", {14, 6}));
+    EXPECT_TRUE(shows(s, 12, 10,
+                      "Von den " + n + " Aufgaben waren " + std::to_string(right) +
+                          " richtig und " + std::to_string(worked - right) + " falsch.",
+                      {14, 6}));
+    EXPECT_TRUE(
+        shows(s, 12, 14, "Bei einer Leistungskontrolle würde Deine Leistung mit ", {14, 6}));
+    EXPECT_TRUE(shows(s, 12, 16,
+                      std::to_string(points) + " Punkten von 10 möglichen Punkten bewertet.",
+                      {14, 6}));
+    EXPECT_TRUE(
+        shows(s, 12, 19, "Na Käthe Übel. Möchtest Du noch weitere Aufgaben lösen ?", {14, 6}));
+    EXPECT_TRUE(shows(s, 12, 21, "Gib entweder ein  j  oder ein  n  ein ! ", {14, 6}));
+    const std::string time = s.text(12, 23, 24);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(time, m, std::regex(R"(Arbeitszeit: (\d+) min ([ \d]\d) s *)")))
+        << s.screen_text();
+    EXPECT_TRUE(shows(s, 12, 23, time.substr(0, time.find(" s") + 2), {1, 6}));
+    const int seconds = std::stoi(m[1]) * 60 + std::stoi(m[2]);
+    EXPECT_GE(seconds, static_cast<int>(at_least) - 1);
+    EXPECT_LE(seconds, static_cast<int>(at_most) + 1);
+    EXPECT_EQ(s.cursor_column(), 3);
+    EXPECT_EQ(s.cursor_row(), 24);
+}
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
+    const Clock::time_point before_start = Clock::now();
+    Session s(drill_options());
+    const Clock::time_point started = Clock::now();
+
+    // Title and name entry.
+    WAIT_FOR(s, 12, 18, "Vorname: ");
+    EXPECT_TRUE(s.alternate_screen());
+    EXPECT_TRUE(shows(s, 1, 1, std::string(80, ' '), {7, 0}));
+    EXPECT_TRUE(shows(s, 1, 25, "  ", {7, 0}));
+    EXPECT_TRUE(shows(s, 78, 25, "   ", {7, 0}));
+    EXPECT_TRUE(shows(s, 3, 2, std::string(75, ' '), {15, 3}));
+    EXPECT_TRUE(shows(s, 12, 3, std::string(62, '*'), {15, 3}));
+    EXPECT_TRUE(
+        shows(s, 12, 5, "*       Formale Aufgaben zur Prozentrechnung ab Kl.7         *", {15, 3}));
+    EXPECT_TRUE(shows(s, 12, 8, "*                ", {15, 3}));
+    EXPECT_TRUE(shows(s, 29, 8, "Typ 1 - Prozentwert gesucht", {4, 11}));
+    EXPECT_TRUE(shows(s, 56, 8, "                 *", {15, 3}));
+    EXPECT_TRUE(shows(s, 20, 10, "Erstellt als freies Übungsprogramm für Schulen", {10, 3}));
+    EXPECT_TRUE(shows(s, 12, 12, std::string(62, '*'), {15, 3}));
+    EXPECT_TRUE(shows(s, 66, 25, "Stufe 01", {7, 3}));
+    EXPECT_TRUE(shows(s, 12, 16, "Gib bitte Deinen Vornamen ein und drücke anschließend <ENTER> !",
+                      {15, 3}));
+    EXPECT_EQ(s.cursor_column(), 21);
+    EXPECT_EQ(s.cursor_row(), 18);
+
+    // Escape takes back the whole line, Backspace one character, arrows nothing.
+    s.type("Xaver");
+    WAIT_FOR(s, 21, 18, "Xaver");
+    s.escape();
+    WAIT_FOR(s, 21, 18, "     ");
+    ASSERT_TRUE(s.wait_until([&] { return s.cursor_column() == 21; }));
+    s.type("Käthe Übelx");
+    WAIT_FOR(s, 21, 18, "Käthe Übelx");
+    s.left();
+    s.up();
+    s.backspace();
+    ASSERT_TRUE(s.wait_until([&] { return s.text(21, 18, 11) == "Käthe Übel "; }))
+        << s.screen_text();
+    EXPECT_TRUE(shows(s, 21, 18, "Käthe Übel", {15, 3}));
+    s.enter();
+
+    // Greeting between two star rows of 22, then the introduction.
+    WAIT_FOR(s, 8, 6, "* Hallo Käthe Übel ! *");
+    EXPECT_TRUE(shows(s, 8, 6, "* Hallo Käthe Übel ! *", {15, 3}));
+    WAIT_FOR(s, 12, 24, " Weiter mit <ENTER>  ");
+    EXPECT_TRUE(shows(s, 8, 5, std::string(22, '*') + " ", {15, 3}));
+    EXPECT_TRUE(shows(s, 8, 7, std::string(22, '*') + " ", {15, 3}));
+    EXPECT_TRUE(shows(s, 8, 15, "Ich stelle Dir einige Grundaufgaben in Mathematik.", {15, 3}));
+    EXPECT_TRUE(shows(s, 8, 17, "Mache einen sinnvollen Überschlag !", {15, 3}));
+    EXPECT_TRUE(shows(s, 8, 19, "Nutze den Taschenrechner !", {15, 3}));
+    EXPECT_TRUE(shows(s, 8, 21, "    Viel Erfolg !", {15, 3}));
+    EXPECT_TRUE(shows(s, 12, 24, " Weiter mit <ENTER>  ", {8, 7}));
+    EXPECT_TRUE(shows(s, 66, 25, "        ", {15, 3}));
+    s.enter();
+
+    // The task count: letters are read again in place, 11 draws the dialogue afresh.
+    WAIT_FOR(s, 8, 17, "Wieviel Aufgaben möchtest Du lösen ?  ");
+    wait_for_count_prompt(s, "");
+    expect_count_dialogue(s);
+    s.type("abc\r");
+    wait_for_count_prompt(s, "abc");
+    s.type("11\r");
+    wait_for_count_prompt(s, "   ");
+    expect_count_dialogue(s);
+    s.type("2\r");
+
+    // First task answered right.
+    Task task;
+    WAIT_FOR_TASK(s, task);
+    expect_task_screen(s, task);
+    s.type(task.answer());
+    WAIT_FOR(s, 33, 20, task.answer());
+    EXPECT_TRUE(shows(s, 33, 20, task.answer(), {15, 4}));
+    s.enter();
+    WAIT_FOR(s, 12, 16, "Alles klar, Käthe Übel. Deine Lösung ist richtig.");
+    EXPECT_TRUE(shows(s, 3, 2, std::string(75, ' '), {15, 2}));
+    EXPECT_TRUE(
+        shows(s, 3, 16, "         Alles klar, Käthe Übel. Deine Lösung ist richtig.", {15, 2}));
+    EXPECT_TRUE(shows(s, 3, 25, std::string(75, ' '), {15, 2}));
+
+    // Second task answered wrong: the worked solution, one alert, the star bar.
+    WAIT_FOR_TASK(s, task);
+    expect_task_screen(s, task);
+    const int bells_before = s.bells();
+    s.type(task.answer(100) + "\r");
+    WAIT_FOR(s, 4, 4, " gegeben:");
+    expect_worked_solution(s, task);
+    WAIT_FOR(s, 10, 24, kEnterPrompt);
+    expect_worked_solution(s, task);
+    expect_enter_prompt(s);
+    EXPECT_EQ(s.bells(), bells_before + 1);
+    EXPECT_EQ(s.cursor_column(), 10);
+    EXPECT_EQ(s.cursor_row(), 24);
+    s.enter();
+
+    // Evaluation: 2 worked, 1 right, 5 points. Other keys than j and n do nothing.
+    WAIT_FOR(s, 12, 23, "Arbeitszeit: ");
+    expect_evaluation(s, 2, 1, 5, seconds_since(started), seconds_since(before_start));
+    s.up();
+    s.type("x");
+    s.enter();
+    s.type("j");
+
+    // Second series of one task, answered right; the counts carry over.
+    WAIT_FOR(s, 8, 17, "Wieviel Aufgaben möchtest Du lösen ?  ");
+    wait_for_count_prompt(s, "   ");
+    expect_count_dialogue(s);
+    s.type("1\r");
+    WAIT_FOR_TASK(s, task);
+    expect_task_screen(s, task);
+    s.type(task.answer() + "\r");
+    WAIT_FOR(s, 12, 16, "Alles klar, Käthe Übel.");
+    WAIT_FOR(s, 12, 23, "Arbeitszeit: ");
+    expect_evaluation(s, 3, 2, 6, seconds_since(started), seconds_since(before_start));
+    s.type("n");
+
+    // Farewell: the staircase of 17 lines on magenta, twelve alerts, exit code 0.
+    WAIT_FOR(s, 3, 24, " Last Update: 26.09.2009");
+    EXPECT_TRUE(shows(s, 3, 2, std::string(75, ' '), {15, 5}));
+    for (int k = 4; k <= 20; ++k) {
+        EXPECT_TRUE(shows(s, k + 6, k + 1, "Tschüss ,Käthe Übel  bis zum nächsten Mal.", {15, 5}));
+        EXPECT_TRUE(shows(s, k + 5, k + 1, " ", {15, 5}));
+    }
+    EXPECT_TRUE(shows(s, 3, 24, " Last Update: 26.09.2009", {7, 5}));
+    EXPECT_TRUE(shows(s, 3, 25, std::string(75, ' '), {15, 5}));
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value()) << s.screen_text();
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(s.bells(), bells_before + 1 + 12);
+
+    // The terminal as it was before.
+    EXPECT_FALSE(s.alternate_screen());
+    EXPECT_EQ(s.row_text(1), "$ prozent");
+    EXPECT_TRUE(s.cursor_visible());
+    EXPECT_TRUE(s.attributes_reset());
+    EXPECT_EQ(s.modes().c_lflag, s.initial_modes().c_lflag);
+    EXPECT_EQ(s.modes().c_iflag, s.initial_modes().c_iflag);
+}
+
+} // namespace
+} // namespace pty_harness
