@@ -25,8 +25,8 @@ test: build
 
 bench: deps
 	@cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build build-release -j $(JOBS)
-	@./build-release/bench/prozent_bench ./build-release/prozent
+	@cmake --build build-release -j $(JOBS) --target prozent prozent_bench
+	@./build-release/bench/prozent_bench ./build-release/prozent $(BENCH_ARGS)
 
 fuzz:
 	@scripts/deps.sh --checks
