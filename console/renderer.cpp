@@ -161,13 +161,11 @@ void Renderer::update(const Screen& screen, std::string& out) {
                 if (length >= kEraseRun) {
                     move_to(x, y, out);
                     set_attr(cell, out);
-                    if (x + run - 1 == kColumns) {
-                        out += "\x1b[K";
-                    } else {
-                        out += "\x1b[";
-                        append_number(out, length);
-                        out += 'X';
-                    }
+                    // Erase exactly these cells: on a wider terminal the cells right of
+                    // our 80 columns must stay as they are.
+                    out += "\x1b[";
+                    append_number(out, length);
+                    out += 'X';
                     for (int i = x; i < changed_end; ++i) shown[i - 1] = cell;
                     x = changed_end;
                     continue;
