@@ -1,0 +1,316 @@
+// The renderer on random screens, terminal kinds and orders of updates: its output holds
+// no control byte but the escape sequences it builds itself (no cell ever reaches the
+// terminal as a control), never makes the terminal wrap or scroll, and leaves a terminal
+// that follows it showing exactly the screen, in the colours the terminal can show, with
+// the cursor where the screen has it.
+#include "expect.hpp"
+#include "screen_ops.hpp"
+
+#include "console/cp850.hpp"
+#include "console/renderer.hpp"
+#include "console/screen.hpp"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+#include <clocale>
+#include <cstddef>
+#include <cstdint>
+#include <cwchar>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace prozent::fuzz {
+namespace {
+
+// One UTF-8 sequence at the start of `bytes`, by the Unicode rules; its length, or 0.
+std::size_t utf8_sequence(std::string_view bytes, char32_t& code) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    std::size_t length = 0;
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (length > bytes.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(bytes[k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    constexpr std::array<char32_t, 5> kLeast = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+bool control(char32_t code) {
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+}
+
+// A terminal that knows just the sequences the renderer may send: SGR with the colours
+// and bold, CUP, CUF, EL and ECH. Anything else breaks an expectation.
+class TinyTerminal {
+  public:
+    struct Shown {
+        std::string glyph = " ";
+        int fg = -1, bg = -1; // ANSI colour numbers, -1 the terminal's default
+        bool bold = false;
+    };
+
+    TinyTerminal(bool utf8, bool bce) : utf8_(utf8), bce_(bce) {}
+
+    // What the program sends before the renderer starts afresh: SGR 0, home, clear.
+    void reset() {
+        fg_ = bg_ = -1;
+        bold_ = false;
+        for (auto& row : cells_) row.fill(Shown{});
+        x_ = y_ = 1;
+        pending_wrap_ = false;
+    }
+
+    void take(std::string_view out) {
+        std::size_t i = 0;
+        while (i < out.size()) {
+            if (out[i] == '\x1b') {
+                i = sequence(out, i);
+                continue;
+            }
+            char32_t code = static_cast<unsigned char>(out[i]);
+            const std::size_t length = utf8_ ? utf8_sequence(out.substr(i), code) : 1;
+            FUZZ_EXPECT(length > 0);
+            FUZZ_EXPECT(!control(code));
+            print(out.substr(i, length));
+            i += length;
+        }
+    }
+
+    const Shown& at(int x, int y) const { return cells_[y - 1][x - 1]; }
+    int x() const { return x_; }
+    int y() const { return y_; }
+    bool pending_wrap() const { return pending_wrap_; }
+
+  private:
+    void print(std::string_view glyph) {
+        FUZZ_EXPECT(!pending_wrap_); // the next glyph would wrap, or scroll the terminal
+        cells_[y_ - 1][x_ - 1] = {std::string(glyph), fg_, bg_, bold_};
+        if (x_ == kColumns) {
+            pending_wrap_ = true;
+        } else {
+            ++x_;
+        }
+    }
+
+    void erase(int from, int to) {
+        for (int x = from; x <= to; ++x) cells_[y_ - 1][x - 1] = {" ", fg_, bce_ ? bg_ : -1, bold_};
+    }
+
+    // ESC [ parameters final, from `start`; returns where the next byte begins.
+    std::size_t sequence(std::string_view out, std::size_t start) {
+        std::size_t i = start + 1;
+        FUZZ_EXPECT(i < out.size() && out[i] == '[');
+        std::vector<int> params{0};
+        bool given = false;
+        for (++i; i < out.size() && ((out[i] >= '0' && out[i] <= '9') || out[i] == ';'); ++i) {
+            if (out[i] == ';') {
+                params.push_back(0);
+            } else {
+                params.back() = params.back() * 10 + (out[i] - '0');
+                FUZZ_EXPECT(params.back() < 10000);
+            }
+            given = true;
+        }
+        FUZZ_EXPECT(i < out.size());
+        const char final = out[i];
+        if (final == 'm') {
+            for (int p : params) sgr(p);
+            return i + 1;
+        }
+        if (final == 'H') {
+            const int row = params[0] == 0 ? 1 : params[0];
+            const int column = params.size() < 2 || params[1] == 0 ? 1 : params[1];
+            FUZZ_EXPECT(params.size() <= 2);
+            FUZZ_EXPECT(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
+            x_ = column;
+            y_ = row;
+            pending_wrap_ = false;
+            return i + 1;
+        }
+        FUZZ_EXPECT(params.size() == 1);
+        FUZZ_EXPECT(!pending_wrap_); // terminals differ on what these do at the margin
+        const int n = params[0] == 0 ? 1 : params[0];
+        switch (final) {
+        case 'C':
+            FUZZ_EXPECT(x_ + n <= kColumns);
+            x_ += n;
+            break;
+        case 'K':
+            FUZZ_EXPECT(!given);
+            erase(x_, kColumns);
+            break;
+        case 'X':
+            FUZZ_EXPECT(x_ + n - 1 <= kColumns);
+            erase(x_, x_ + n - 1);
+            break;
+        default:
+            FUZZ_EXPECT(false && "a sequence the renderer has no business sending");
+        }
+        return i + 1;
+    }
+
+    void sgr(int p) {
+        if (p == 0) {
+            fg_ = bg_ = -1;
+            bold_ = false;
+        } else if (p == 1 || p == 22) {
+            bold_ = p == 1;
+        } else if (p >= 30 && p <= 37) {
+            fg_ = p - 30;
+        } else if (p >= 90 && p <= 97) {
+            fg_ = p - 90 + 8;
+        } else if (p >= 40 && p <= 47) {
+            bg_ = p - 40;
+        } else if (p >= 100 && p <= 107) {
+            bg_ = p - 100 + 8;
+        } else {
+            FUZZ_EXPECT(false && "an SGR parameter the renderer has no business sending");
+        }
+    }
+
+    bool utf8_;
+    bool bce_;
+    std::array<std::array<Shown, kColumns>, kRows> cells_{};
+    int fg_ = -1, bg_ = -1;
+    bool bold_ = false;
+    int x_ = 1, y_ = 1;
+    bool pending_wrap_ = false;
+};
+
+// PC colour 0..7 as the ANSI colour of the same name.
+int ansi(int pc) {
+    constexpr std::array<int, 8> kNamed = {0 /*black*/, 4 /*blue*/,    2 /*green*/, 6 /*cyan*/,
+                                           1 /*red*/,   5 /*magenta*/, 3 /*brown*/, 7 /*grey*/};
+    return kNamed[static_cast<std::size_t>(pc)];
+}
+
+// How a cell should look on a terminal with that many colours.
+TinyTerminal::Shown expected(const Cell& cell, int colours, const std::string& glyph) {
+    TinyTerminal::Shown shown;
+    shown.glyph = glyph;
+    if (colours < 8) return shown; // no colours: all in the terminal's own
+    if (colours < 16) {            // bright text as bold, no bright backgrounds
+        shown.fg = ansi(cell.fg % 8);
+        shown.bold = cell.fg >= 8;
+        shown.bg = ansi(cell.bg);
+        return shown;
+    }
+    shown.fg = cell.fg < 8 ? ansi(cell.fg) : 8 + ansi(cell.fg - 8);
+    shown.bg = cell.bright_bg ? 8 + ansi(cell.bg) : ansi(cell.bg);
+    return shown;
+}
+
+void expect_shown(const TinyTerminal& terminal, const Screen& screen,
+                  const TerminalTraits& traits) {
+    for (int y = 1; y <= kRows; ++y) {
+        for (int x = 1; x <= kColumns; ++x) {
+            const Cell& cell = screen.at(x, y);
+            const TinyTerminal::Shown want = expected(cell, traits.colours, traits.glyphs[cell.ch]);
+            const TinyTerminal::Shown& got = terminal.at(x, y);
+            FUZZ_EXPECT(got.glyph == want.glyph);
+            FUZZ_EXPECT(got.bg == want.bg);
+            if (want.glyph != " ") FUZZ_EXPECT(got.fg == want.fg && got.bold == want.bold);
+        }
+    }
+    FUZZ_EXPECT(!terminal.pending_wrap());
+    FUZZ_EXPECT(terminal.x() == screen.cursor_x() && terminal.y() == screen.cursor_y());
+}
+
+// Glyphs for a terminal in Latin-1 or in plain ASCII, stand-ins where a character is missing.
+std::array<std::string, 256> single_byte_glyphs(bool latin1) {
+    std::array<std::string, 256> glyphs;
+    for (std::size_t b = 0; b < glyphs.size(); ++b) {
+        const char32_t code = cp850_to_unicode(static_cast<unsigned char>(b));
+        if (code >= 0x20 &&
+            (code < 0x7F || (latin1 && code >= 0xA0 && code <= 0xFF && code != 0xAD))) {
+            glyphs[b] = static_cast<char>(code);
+        } else {
+            glyphs[b] = stand_in(static_cast<unsigned char>(b));
+        }
+    }
+    return glyphs;
+}
+
+// Each UTF-8 glyph is one printable character one cell wide.
+bool utf8_glyphs_sound() {
+    const bool widths_known = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    for (const std::string& glyph : utf8_glyphs()) {
+        char32_t code = 0;
+        if (glyph.empty() || utf8_sequence(glyph, code) != glyph.size() || control(code))
+            return false;
+        if (widths_known && wcwidth(static_cast<wchar_t>(code)) != 1) return false;
+    }
+    return true;
+}
+
+} // namespace
+} // namespace prozent::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    using namespace prozent;
+    using namespace prozent::fuzz;
+    static const bool glyphs_sound = utf8_glyphs_sound();
+    FUZZ_EXPECT(glyphs_sound);
+
+    FuzzedDataProvider data(bytes, size);
+    constexpr std::array<int, 11> kColourCounts = {-2, -1, 0, 2, 7, 8, 15, 16, 88, 256, 16777216};
+    TerminalTraits traits;
+    traits.colours = data.PickValueInArray(kColourCounts);
+    traits.erase_in_colour = data.ConsumeBool();
+    const int encoding = data.ConsumeIntegralInRange(0, 2);
+    traits.glyphs = encoding == 0 ? utf8_glyphs() : single_byte_glyphs(encoding == 1);
+
+    Renderer renderer(traits);
+    TinyTerminal terminal(encoding == 0, traits.erase_in_colour);
+    terminal.reset();
+    Screen screen;
+    std::string out;
+    auto update = [&] {
+        out.clear();
+        renderer.update(screen, out);
+        terminal.take(out);
+        expect_shown(terminal, screen, traits);
+    };
+    while (data.remaining_bytes() > 0) {
+        switch (data.ConsumeIntegralInRange(0, 15)) {
+        case 0:
+        case 1:
+        case 2:
+            update();
+            break;
+        case 3:
+            terminal.reset();
+            renderer.invalidate();
+            break;
+        default:
+            apply(screen, next_screen_op(data));
+            break;
+        }
+    }
+    update();
+    // Nothing changed: nothing to send but, at most, the cursor.
+    out.clear();
+    renderer.update(screen, out);
+    FUZZ_EXPECT(out.empty());
+    return 0;
+}
