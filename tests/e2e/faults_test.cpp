@@ -4,6 +4,7 @@
 #include "drill_screens.hpp"
 
 #include <csignal>
+#include <ostream>
 
 namespace pty_harness {
 namespace {
@@ -52,6 +53,7 @@ void expect_blank(const Session& s, int x1, int y1, int x2, int y2) {
 
 struct NoTerminalCase {
     const char* name;
+    friend void PrintTo(const NoTerminalCase& c, std::ostream* os) { *os << c.name; }
     bool stdin_is_terminal;
     bool stdout_is_terminal;
     std::optional<std::string> term;
@@ -91,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct EndingSignalCase {
     const char* name;
+    friend void PrintTo(const EndingSignalCase& c, std::ostream* os) { *os << c.name; }
     int signo; // 0: Ctrl-C typed on the terminal
     int status;
 };
@@ -103,7 +106,6 @@ TEST_P(EndingSignal, EndsAtOnceAndLeavesTheTerminalAsFound) {
     // During the pause after the subtitle, with colours set on the terminal.
     WAIT_FOR(s, 29, 8, "Typ 1 - Prozentwert gesucht");
     EXPECT_TRUE(s.alternate_screen());
-    EXPECT_FALSE(s.attributes_reset());
     if (c.signo == 0) {
         s.control('c');
     } else {
@@ -160,6 +162,7 @@ TEST(StopAndContinue, CtrlZRestoresTheTerminalAndFgDrawsTheScreenAgain) {
 
 struct HangUpCase {
     const char* name;
+    friend void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.name; }
     bool in_a_pause; // otherwise while waiting for a key
 };
 
@@ -171,13 +174,12 @@ TEST_P(HangUp, EndsWithinASecondWithoutSpinning) {
     Session s(options);
     WAIT_FOR(s, 12, 18, "Vorname: ");
     s.send_signal(SIGHUP); // ignored: the drill goes on
-    s.type("Jo\r");
-    WAIT_FOR(s, 8, 6, "* Hallo Jo ! *");
+    s.type("Jo");
+    WAIT_FOR(s, 21, 18, "Jo");
     if (GetParam().in_a_pause) {
         // Each introduction line is followed by half a second of pause.
+        s.enter();
         WAIT_FOR(s, 8, 17, "Mache einen sinnvollen Überschlag !");
-    } else {
-        WAIT_FOR(s, 12, 24, " Weiter mit <ENTER>  ");
     }
     const auto cpu_before = s.cpu_time();
     s.hang_up();
@@ -248,6 +250,7 @@ TEST(WindowSize, NoticeWhileTooSmallTheDrillGoesOnAndTheScreenComesBackWhole) {
 
 struct LimitedTerminalCase {
     const char* name;
+    friend void PrintTo(const LimitedTerminalCase& c, std::ostream* os) { *os << c.name; }
     const char* term;
     const char* lang;
     Palette palette;

@@ -3,7 +3,7 @@
 #include "drill_screens.hpp"
 
 #include <chrono>
-#include <regex>
+#include <cstdio>
 
 namespace pty_harness {
 namespace {
@@ -43,12 +43,19 @@ void expect_evaluation(const Session& s, int worked, int right, int points, doub
     EXPECT_TRUE(
         shows(s, 12, 19, "Na Käthe Übel. Möchtest Du noch weitere Aufgaben lösen ?", {14, 6}));
     EXPECT_TRUE(shows(s, 12, 21, "Gib entweder ein  j  oder ein  n  ein ! ", {14, 6}));
-    const std::string time = s.text(12, 23, 24);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(time, m, std::regex(R"(Arbeitszeit: (\d+) min ([ \d]\d) s *)")))
+    // Arbeitszeit: <minutes> min <seconds, width 2> s
+    int minutes = -1, rest = -1;
+    char unit[4] = {};
+    ASSERT_EQ(std::sscanf(s.text(12, 23, 30).c_str(), "Arbeitszeit: %d min %d %3s", &minutes, &rest,
+                          unit),
+              3)
         << s.screen_text();
-    EXPECT_TRUE(shows(s, 12, 23, time.substr(0, time.find(" s") + 2), {1, 6}));
-    const int seconds = std::stoi(m[1]) * 60 + std::stoi(m[2]);
+    char line[64];
+    std::snprintf(line, sizeof line, "Arbeitszeit: %d min %2d s", minutes, rest);
+    EXPECT_TRUE(shows(s, 12, 23, line, {1, 6}));
+    EXPECT_STREQ(unit, "s");
+    EXPECT_TRUE(rest >= 0 && rest < 60);
+    const int seconds = minutes * 60 + rest;
     EXPECT_GE(seconds, static_cast<int>(at_least) - 1);
     EXPECT_LE(seconds, static_cast<int>(at_most) + 1);
     EXPECT_EQ(s.cursor_column(), 3);
