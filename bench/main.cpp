@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,7 @@ constexpr double kFarewellMs = 17 * 20 + 10 + 10 + 3 * 930; // first line to the
 constexpr int kStars = 61;
 constexpr double kIdleSeconds = 5;
 constexpr int kEchoKeys = 100;
+constexpr const char* kEcho = "/bin/echo";
 
 struct Figure {
     Figure(std::string group_, std::string label_, std::string unit_, int decimals_,
@@ -109,6 +111,7 @@ struct Notes {
     std::vector<double> session_bytes, cell_changes, title_ms, right_ms, wrong_ms, farewell_ms;
     std::vector<double> idle_bytes, echo_bytes_per_key;
     std::size_t echo_keys = 0;
+    std::vector<double> bare_start_ms;
 };
 
 void measure_drill(const DrillRecord& r, Table& t, Notes& notes) {
@@ -213,7 +216,7 @@ void print_table(Table& t, int runs) {
             median_text = fixed(m, f->decimals) + unit;
             spread_text = fixed(*low, f->decimals) + ".." + fixed(*high, f->decimals);
             if (f->goal) {
-                if (*f->goal > 0) ratio = fixed(m / *f->goal, 2);
+                if (*f->goal > 0) ratio = fixed(m / *f->goal, 3);
                 const bool met = m <= *f->goal;
                 verdict = met ? "met" : "MISSED";
                 if (f->fidelity) {
@@ -232,7 +235,7 @@ void print_table(Table& t, int runs) {
     }
     std::printf("%s\n", std::string(110, '-').c_str());
     std::printf("median of %d runs each; /goal is the median divided by the goal "
-                "(1.00 or less meets it)\n",
+                "(1.000 or less meets it)\n",
                 runs);
 }
 
@@ -243,14 +246,33 @@ void print_notes(const Notes& n) {
     std::printf("pauses measured: title %.1f ms, RICHTIG %.1f ms, FALSCH %.1f ms, farewell "
                 "%.1f ms\n",
                 m(n.title_ms), m(n.right_ms), m(n.wrong_ms), m(n.farewell_ms));
+    if (!n.bare_start_ms.empty()) {
+        std::printf("machine: exec to the first output of %s takes %.1f ms (%.1f..%.1f)\n", kEcho,
+                    m(n.bare_start_ms),
+                    *std::min_element(n.bare_start_ms.begin(), n.bare_start_ms.end()),
+                    *std::max_element(n.bare_start_ms.begin(), n.bare_start_ms.end()));
+    }
     std::printf("idle: %.0f bytes written while waiting; echo: %zu keys in all, %.1f bytes "
                 "per key (letters and Backspaces)\n",
                 m(n.idle_bytes), n.echo_keys, m(n.echo_bytes_per_key));
 }
 
+// The benchmark notes the arrival of every byte; under load its own wake-ups would be late
+// and blur the figures. At the lowest real-time priority it wakes at once, while the
+// programs it starts return to the normal policy (SCHED_RESET_ON_FORK), so they get no
+// help from it.
+bool observe_in_real_time() {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    return sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0;
+}
+
 int run(const std::string& program, int runs) {
+    const bool real_time = observe_in_real_time();
     std::printf("prozent benchmark: %s, %d runs, %u cores, load %s\n", program.c_str(), runs,
                 std::thread::hardware_concurrency(), load_average().c_str());
+    std::printf("observer at %s priority\n",
+                real_time ? "real-time" : "normal (no permission for real-time)");
     std::fflush(stdout);
     Table table;
     Notes notes;
@@ -259,6 +281,7 @@ int run(const std::string& program, int runs) {
         measure_drill(play_drill(program), table, notes);
         std::fprintf(stderr, ", prompt\n");
         measure_prompt(play_prompt(program, kIdleSeconds, kEchoKeys), table, notes);
+        if (const auto ms = bare_start_ms(kEcho)) notes.bare_start_ms.push_back(*ms);
     }
     std::printf("\n");
     print_table(table, runs);

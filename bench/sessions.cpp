@@ -204,6 +204,17 @@ PromptRecord play_prompt(const std::string& program, double idle_seconds, int ke
     return record;
 }
 
+std::optional<double> bare_start_ms(const std::string& echo_program) {
+    if (::access(echo_program.c_str(), X_OK) != 0) return std::nullopt;
+    Launch launch(echo_program);
+    launch.options.args.push_back("x");
+    Session s(launch.options);
+    if (!s.pump(milliseconds{5000})) return std::nullopt;
+    s.wait_exit(milliseconds{5000});
+    return std::chrono::duration<double, std::milli>(s.received().front().when - launch.exec_time())
+        .count();
+}
+
 int exec_stamped(const std::string& stamp_file, char** argv) {
     {
         std::ofstream out(stamp_file);

@@ -38,4 +38,8 @@ struct PromptRecord {
 };
 PromptRecord play_prompt(const std::string& program, double idle_seconds, int keys);
 
+// For comparison: from the exec of a program that writes at once (echo) to its output,
+// what starting any program costs on this machine. nullopt when there is no such program.
+std::optional<double> bare_start_ms(const std::string& echo_program);
+
 } // namespace bench
