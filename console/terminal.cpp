@@ -147,8 +147,8 @@ std::unique_ptr<Terminal> Terminal::open(std::string& why) {
 }
 
 Terminal::Terminal(TerminalTraits traits, KeyDecoder decoder, std::string enter, std::string leave)
-    : erase_in_colour_(traits.erase_in_colour), renderer_(std::move(traits)),
-      decoder_(std::move(decoder)), enter_(std::move(enter)), leave_(std::move(leave)) {}
+    : renderer_(std::move(traits)), decoder_(std::move(decoder)), enter_(std::move(enter)),
+      leave_(std::move(leave)) {}
 
 Terminal::~Terminal() {
     leave_mode();
@@ -211,20 +211,9 @@ void Terminal::check_size(bool force_redraw) {
         show_notice();
         return;
     }
-    fit_width(size.ws_col);
     const bool was_small = too_small_;
     too_small_ = false;
     if (was_small || force_redraw) redraw();
-}
-
-void Terminal::fit_width(int width) {
-    // Erasing to the end of a row would colour the cells right of our 80 columns on a
-    // wider terminal: there only blanks we write ourselves.
-    const bool erase = erase_in_colour_ && width <= kColumns;
-    if (renderer_.traits().erase_in_colour == erase) return;
-    TerminalTraits traits = renderer_.traits();
-    traits.erase_in_colour = erase;
-    renderer_ = Renderer(std::move(traits));
 }
 
 void Terminal::show_notice() {

@@ -39,13 +39,11 @@ class Terminal : public Display, public Keyboard, public Clock, public Bell {
     bool wait(const timespec* deadline, bool for_input);
     void handle_signal(int signo);
     void check_size(bool force_redraw);
-    void fit_width(int width);
     void redraw();
     void show_notice();
     void send(const std::string& bytes);
     [[noreturn]] void gone();
 
-    bool erase_in_colour_; // the terminal can; the renderer may only within 80 columns
     Renderer renderer_;
     KeyDecoder decoder_;
     std::string enter_; // alternate screen and the like
