@@ -3,10 +3,11 @@
 # make test   build and run every test
 # make bench  Release build and the benchmark table
 # make fuzz   run each fuzz target for a bounded time
+# make lint   clang-tidy and cppcheck over every source file
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test deps bench fuzz clean
+.PHONY: all build run test deps bench fuzz lint clean
 
 all: build
 
@@ -32,5 +33,9 @@ fuzz:
 	@scripts/deps.sh --checks
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
+lint:
+	@scripts/deps.sh --checks
+	@scripts/lint.sh
+
 clean:
-	rm -rf $(BUILD) build-release build-asan build-fuzz
+	rm -rf $(BUILD) build-release build-asan build-fuzz build-tidy
