@@ -50,7 +50,7 @@ std::array<char32_t, 256> single_byte_set(FuzzedDataProvider& data, int which) {
         if (which == 2) set[b] = byte >= 0x80 ? cp850_to_unicode(byte) : byte;
     }
     if (which == 3) {
-        std::uint64_t state = data.ConsumeIntegral<std::uint64_t>();
+        auto state = data.ConsumeIntegral<std::uint64_t>();
         for (char32_t& code : set) {
             state = state * 6364136223846793005ULL + 1442695040888963407ULL;
             const auto r = static_cast<std::uint32_t>(state >> 33);

@@ -113,7 +113,9 @@ class TinyTerminal {
     }
 
     void erase(int from, int to) {
-        for (int x = from; x <= to; ++x) cells_[y_ - 1][x - 1] = {" ", fg_, bce_ ? bg_ : -1, bold_};
+        for (int column = from; column <= to; ++column) {
+            cells_[y_ - 1][column - 1] = {" ", fg_, bce_ ? bg_ : -1, bold_};
+        }
     }
 
     // ESC [ parameters final, from `start`; returns where the next byte begins.
@@ -164,7 +166,7 @@ class TinyTerminal {
             erase(x_, x_ + n - 1);
             break;
         default:
-            FUZZ_EXPECT(false && "a sequence the renderer has no business sending");
+            broken(__FILE__, __LINE__, "a sequence the renderer has no business sending");
         }
         return i + 1;
     }
@@ -184,7 +186,7 @@ class TinyTerminal {
         } else if (p >= 100 && p <= 107) {
             bg_ = p - 100 + 8;
         } else {
-            FUZZ_EXPECT(false && "an SGR parameter the renderer has no business sending");
+            broken(__FILE__, __LINE__, "an SGR parameter the renderer has no business sending");
         }
     }
 

@@ -160,7 +160,9 @@ Decimal decimal_of(std::string_view text) {
     if (i < text.size()) {
         ++i;
         bool exponent_negative = false;
-        if (text[i] == '+' || text[i] == '-') exponent_negative = text[i++] == '-';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            exponent_negative = text[i++] == '-';
+        }
         for (; i < text.size(); ++i)
             exponent = std::min(exponent * 10 + (text[i] - '0'), 1'000'000'000L);
         if (exponent_negative) exponent = -exponent;
