@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -35,7 +36,12 @@ bool may_stay_ignored(int signo) {
 // A lone Escape is told from the start of a sequence by this much silence.
 constexpr long kEscapeWaitNs = 25'000'000;
 
+// Set when SIGCONT arrives: tells whether a stop really happened.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+volatile std::sig_atomic_t continued = 0;
+
 extern "C" void on_signal(int signo) {
+    if (signo == SIGCONT) continued = 1;
     const int saved = errno;
     const auto byte = static_cast<unsigned char>(signo);
     [[maybe_unused]] auto n = ::write(signal_pipe[1], &byte, 1);
@@ -72,7 +78,8 @@ bool before(const timespec& a, const timespec& b) {
 
 std::string capability(const char* name) {
     char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    // tigetstr answers (char*)-1 for a name that is no string capability.
+    if (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) return {};
     return value;
 }
 
@@ -277,13 +284,22 @@ void Terminal::handle_signal(int signo) {
     case SIGTSTP:
         leave_mode();
         signal(SIGTSTP, SIG_DFL);
+        continued = 0;
         raise(SIGTSTP); // stops here until the shell continues us
+        // cppcheck-suppress unreachableCode ; raise returns once we are continued
         install_handler(SIGTSTP);
+        // An orphaned process group (no shell to continue it) is not stopped and gets
+        // no SIGCONT: then the terminal is ours again at once.
+        if (continued == 0) {
+            enter_mode();
+            check_size(true);
+        }
         break;
     default: // SIGINT, SIGTERM, SIGHUP: end at once, the terminal as it was found
         leave_mode();
         signal(signo, SIG_DFL);
         raise(signo);
+        // cppcheck-suppress unreachableCode ; should the signal be blocked after all
         std::_Exit(128 + signo);
     }
 }

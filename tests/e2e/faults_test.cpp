@@ -158,6 +158,34 @@ TEST(StopAndContinue, CtrlZRestoresTheTerminalAndFgDrawsTheScreenAgain) {
     expect_terminal_as_found(s);
 }
 
+// Without a shell (xterm -e) the process group is orphaned and cannot stop: Ctrl-Z
+// must leave the drill on the screen, keys working.
+TEST(StopAndContinue, CtrlZWithoutAShellKeepsTheDrillGoing) {
+    Options options = drill_options();
+    options.session_leader = true;
+    Session s(options);
+    WAIT_FOR(s, 12, 18, "Vorname: ");
+    s.type("Jö");
+    WAIT_FOR(s, 21, 18, "Jö");
+
+    s.control('z');
+    s.type("rg");
+    WAIT_FOR(s, 12, 18, "Vorname: Jörg");
+    EXPECT_TRUE(s.alternate_screen());
+    EXPECT_TRUE(shows(s, 12, 3, std::string(62, '*'), {15, 3}));
+    EXPECT_TRUE(shows(s, 29, 8, "Typ 1 - Prozentwert gesucht", {4, 11}));
+    EXPECT_TRUE(shows(s, 12, 18, "Vorname: Jörg", {15, 3}));
+    EXPECT_EQ(s.modes().c_lflag & (ICANON | ECHO), 0u);
+    s.enter();
+    WAIT_FOR(s, 8, 6, "* Hallo Jörg ! *");
+
+    s.control('c');
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 130);
+    expect_terminal_as_found(s);
+}
+
 // --- The terminal goes away while SIGHUP is ignored (as under nohup).
 
 struct HangUpCase {

@@ -20,8 +20,6 @@
 #include <unistd.h>
 #include <vterm.h>
 
-extern char** environ;
-
 namespace pty_harness {
 
 namespace {
@@ -111,13 +109,8 @@ void write_all(int fd, std::string_view bytes) {
     ::close(harness_end);
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
-    for (int signo : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP}) signal(signo, SIG_IGN);
 
-    const pid_t job = fork();
-    if (job < 0) _exit(127);
-    if (job == 0) {
-        setpgid(0, 0);
-        tcsetpgrp(slave, getpid());
+    auto exec_program = [&] {
         for (int signo = 1; signo < NSIG; ++signo) signal(signo, SIG_DFL);
         if (options.ignore_sighup) signal(SIGHUP, SIG_IGN);
         sigset_t none;
@@ -128,6 +121,21 @@ void write_all(int fd, std::string_view bytes) {
         dup2(options.stderr_is_terminal ? slave : stderr_fd, STDERR_FILENO);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
+    };
+    if (options.session_leader) {
+        // The program keeps the report channel open; its end tells the harness.
+        fcntl(control, F_SETFD, 0);
+        exec_program();
+    }
+    for (int signo : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP}) signal(signo, SIG_IGN);
+
+    const pid_t job = fork();
+    if (job < 0) _exit(127);
+    if (job == 0) {
+        ::close(control);
+        setpgid(0, 0);
+        tcsetpgrp(slave, getpid());
+        exec_program();
     }
     setpgid(job, job);
     tcsetpgrp(slave, job);
@@ -161,6 +169,22 @@ void write_all(int fd, std::string_view bytes) {
             }
             tcsetpgrp(slave, job);
             kill(-job, SIGCONT);
+        }
+    }
+}
+
+// Takes what a pipe holds now.
+void collect(int fd, std::string& into) {
+    if (fd < 0) return;
+    char buffer[4096];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            into.append(buffer, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;
         }
     }
 }
@@ -246,7 +270,9 @@ Session::Session(Options options)
     // Everything the child needs is built before the fork.
     std::vector<std::string> env_strings;
     for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
-    for (const auto& [name, value] : options_.env) {
+    for (const auto& change : options_.env) {
+        const std::string& name = change.first;
+        const std::optional<std::string>& value = change.second;
         std::erase_if(env_strings, [&name](const std::string& entry) {
             return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 &&
                    entry[name.size()] == '=';
@@ -278,6 +304,7 @@ Session::Session(Options options)
     }
 
     // The job's pid comes first.
+    if (options_.session_leader) pid_ = shell_;
     const Clock::time_point deadline = Clock::now() + kDefaultTimeout;
     while (pid_ < 0 && !status_ && Clock::now() < deadline) {
         pollfd fd{control_, POLLIN, 0};
@@ -305,6 +332,8 @@ void Session::control(char letter) {
     type(std::string_view(&byte, 1));
 }
 
+// Not const: typing changes what the program does and shows.
+// NOLINTNEXTLINE(readability-make-member-function-const)
 void Session::type(std::string_view bytes) {
     if (master_ < 0) return;
     write_all(master_, bytes);
@@ -364,21 +393,6 @@ void Session::read_reports() {
         if (report_[0] == kReportPid) pid_ = value;
         if (report_[0] == kReportStopped) stopped_ = true;
         report_.erase(0, kReportSize);
-    }
-}
-
-void Session::collect(int fd, std::string& into) {
-    if (fd < 0) return;
-    char buffer[4096];
-    while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            into.append(buffer, static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;
-        }
     }
 }
 

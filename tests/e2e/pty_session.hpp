@@ -43,6 +43,9 @@ struct Options {
     bool stdout_is_terminal = true; // otherwise a pipe: Session::stdout_bytes()
     bool stderr_is_terminal = true; // otherwise a pipe: Session::stderr_bytes()
     bool ignore_sighup = false;     // the program starts with SIGHUP ignored (as under nohup)
+    // No shell: the program itself owns the terminal's session, as under `xterm -e`. Its
+    // process group is then orphaned, so Ctrl-Z cannot stop it.
+    bool session_leader = false;
     // Shown on the terminal before the program starts: what the shell left there.
     std::string earlier_output;
 
@@ -138,7 +141,6 @@ class Session {
     void take_output();
     void feed(const char* bytes, std::size_t length);
     void read_reports();
-    void collect(int fd, std::string& into);
 
     Options options_;
     std::unique_ptr<Screen> screen_;
