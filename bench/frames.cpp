@@ -51,12 +51,12 @@ std::vector<Frame> replay(const pty_harness::Session& session, const std::vector
 
     auto snapshot = [&](Frame& frame) {
         frame.columns = columns;
-        frame.cells.resize(static_cast<std::size_t>(columns * rows));
+        frame.cells.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
                 VTermScreenCell c{};
                 vterm_screen_get_cell(screen, VTermPos{row, column}, &c);
-                Shown& s = frame.cells[static_cast<std::size_t>(row * columns + column)];
+                Shown& s = frame.cells[(static_cast<std::size_t>(row) * columns) + column];
                 s.ch = c.chars[0] == 0 || c.chars[0] == static_cast<std::uint32_t>(-1)
                            ? U' '
                            : static_cast<char32_t>(c.chars[0]);

@@ -113,7 +113,7 @@ struct Launch {
         char path[4096];
         const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
         if (n <= 0) throw std::runtime_error("this program cannot find itself");
-        return std::string(path, static_cast<std::size_t>(n));
+        return {path, static_cast<std::size_t>(n)};
     }
 };
 
@@ -207,7 +207,7 @@ PromptRecord play_prompt(const std::string& program, double idle_seconds, int ke
 std::optional<double> bare_start_ms(const std::string& echo_program) {
     if (::access(echo_program.c_str(), X_OK) != 0) return std::nullopt;
     Launch launch(echo_program);
-    launch.options.args.push_back("x");
+    launch.options.args.emplace_back("x");
     Session s(launch.options);
     if (!s.pump(milliseconds{5000})) return std::nullopt;
     s.wait_exit(milliseconds{5000});

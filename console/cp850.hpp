@@ -49,6 +49,8 @@ constexpr unsigned char unicode_to_cp850(char32_t code) {
 //   "Lösung"_cp  is the six bytes  L 0x94 s u n g.
 template <std::size_t N> struct Utf8Literal {
     char bytes[N]{};
+    // Implicit on purpose: a string literal becomes the template argument of _cp.
+    // cppcheck-suppress noExplicitConstructor
     consteval Utf8Literal(const char (&text)[N]) { // NOLINT(google-explicit-constructor)
         for (std::size_t i = 0; i < N; ++i) bytes[i] = text[i];
     }

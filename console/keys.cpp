@@ -141,7 +141,7 @@ void KeyDecoder::byte(unsigned char b) {
         break; // the control byte is taken on its own below
     case State::Csi:
         if (b >= 0x30 && b <= 0x3F) { // parameters
-            if (b >= '0' && b <= '9') {
+            if (b <= '9') {
                 if (!csi_first_done_ && csi_param_ < 100000)
                     csi_param_ = csi_param_ * 10 + (b - '0');
             } else if (b == ';' || b == ':') {

@@ -158,6 +158,7 @@ void Renderer::update(const Screen& screen, std::string& out) {
                     }
                 }
                 const int length = changed_end - x;
+                // cppcheck-suppress knownConditionTrueFalse ; a false alarm: the run may be long
                 if (length >= kEraseRun) {
                     move_to(x, y, out);
                     set_attr(cell, out);

@@ -21,6 +21,7 @@ class ShortString {
     // Keeps the first 15 characters.
     void assign(std::string_view text) {
         length_ = static_cast<std::uint8_t>(text.size() < kCapacity ? text.size() : kCapacity);
+        // cppcheck-suppress knownConditionTrueFalse ; a false alarm: length_ is 0 to 15
         for (std::size_t i = 0; i < length_; ++i) chars_[i] = text[i];
     }
     std::string_view view() const { return {chars_.data(), length_}; }

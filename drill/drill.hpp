@@ -16,8 +16,8 @@ void continue_or_stop_key(Console& con, DrillState& s);
 void farewell(Console& con, DrillState& s);
 
 void evaluation_screen(Console& con, DrillState& s);
-void NOTE(std::int32_t& FEHLER, std::int32_t& KORREKT, std::int32_t& GELOEST, std::int16_t& ZENSUR,
-          double& PROZENT);
+void NOTE(const std::int32_t& FEHLER, const std::int32_t& KORREKT, const std::int32_t& GELOEST,
+          std::int16_t& ZENSUR, double& PROZENT);
 // Fills ENDZEIT, SEKUNDENDAUER and MINUTENDAUER from the time of day now.
 void working_time(DrillState& s, const TimeOfDay& now, std::uint64_t now_tick_ms);
 

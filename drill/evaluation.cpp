@@ -6,7 +6,7 @@
 
 namespace prozent {
 
-void NOTE(std::int32_t& /*FEHLER*/, std::int32_t& KORREKT, std::int32_t& GELOEST,
+void NOTE(const std::int32_t& /*FEHLER*/, const std::int32_t& KORREKT, const std::int32_t& GELOEST,
           std::int16_t& ZENSUR, double& PROZENT) {
     PROZENT = percent_right(KORREKT, GELOEST);
     if (PROZENT >= 98) ZENSUR = 10;

@@ -148,7 +148,7 @@ long double percentage_value(int p, int g) {
     if constexpr (kHardwareExtended) {
         return static_cast<long double>(p * g) / 100.0L;
     } else {
-        return SoftExtended::from_int(static_cast<std::uint64_t>(p * g))
+        return SoftExtended::from_int(static_cast<std::uint64_t>(p) * static_cast<std::uint64_t>(g))
             .divided_by(100)
             .to_long_double();
     }

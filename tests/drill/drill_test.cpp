@@ -359,7 +359,7 @@ TEST(WorkingTime, AcrossMidnightAndBeyondNineHoursTheRealTimeShows) {
     DrillState s;
     s.start_second_of_day = 10 * 3600;
     s.ANFZEIT = static_cast<std::int16_t>(s.start_second_of_day);
-    working_time(s, {9, 30, 0, 0}, 1800 * 1000);
+    working_time(s, {9, 30, 0, 0}, 1800ULL * 1000);
     EXPECT_EQ(s.SEKUNDENDAUER, 1800);
 }
 

@@ -57,7 +57,7 @@ TEST(LongSession, MoreThan65536TasksKeepEveryEvaluationSound) {
             std::sscanf(text_at(screen, 12, 16, 10).c_str(), "%lld", &points);
             std::sscanf(text_at(screen, 12, 23, 40).c_str(), "Arbeitszeit: %lld min %lld s",
                         &minutes, &seconds);
-            const long long elapsed = static_cast<long long>(vc.clock.now() / 1000);
+            const auto elapsed = static_cast<long long>(vc.clock.now() / 1000);
             if (worked != right + wrong || r != right || f != wrong ||
                 points != points_for(right, worked) || seconds < 0 || seconds > 59 ||
                 minutes * 60 + seconds != elapsed) {

@@ -27,17 +27,17 @@ class Learner {
 
     // A line typed and ended with Enter (UTF-8 here, CP850 on the keyboard).
     Learner& line(const std::string& text) {
-        steps_.push_back([t = cp850(text)](ScriptedKeyboard& k, const Screen&) { k.line(t); });
+        steps_.emplace_back([t = cp850(text)](ScriptedKeyboard& k, const Screen&) { k.line(t); });
         return *this;
     }
     Learner& enter() { return line(""); }
     Learner& key(unsigned char ch) {
-        steps_.push_back([ch](ScriptedKeyboard& k, const Screen&) { k.key({ch, 0}); });
+        steps_.emplace_back([ch](ScriptedKeyboard& k, const Screen&) { k.key({ch, 0}); });
         return *this;
     }
     // The exact value of the task on the screen.
     Learner& right() {
-        steps_.push_back([](ScriptedKeyboard& k, const Screen& s) { k.line(right_answer(s)); });
+        steps_.emplace_back([](ScriptedKeyboard& k, const Screen& s) { k.line(right_answer(s)); });
         return *this;
     }
     // A wrong answer, then Enter under the worked solution.
