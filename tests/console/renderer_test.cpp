@@ -184,6 +184,7 @@ TEST(Renderer, CellsNeverReachTheTerminalAsControlBytes) {
             ASSERT_EQ(out[i + 1], '[');
             i += 2;
             while (i < out.size() && ((out[i] >= '0' && out[i] <= '9') || out[i] == ';')) ++i;
+            ASSERT_LT(i, out.size()) << "a sequence cut off at the end";
             ASSERT_TRUE(out[i] >= 'A' && out[i] <= 'z') << static_cast<int>(out[i]);
             continue;
         }
