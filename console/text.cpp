@@ -5,7 +5,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
+#include <locale.h> // NOLINT(modernize-deprecated-headers): POSIX newlocale, locale_t
 #include <vector>
 
 namespace prozent {
