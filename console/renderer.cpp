@@ -108,7 +108,9 @@ void Renderer::set_attr(const Cell& cell, std::string& out) {
 
 void Renderer::move_to(int x, int y, std::string& out) {
     if (tx_ == x && ty_ == y) return;
-    if (ty_ == y && tx_ > 0 && tx_ < x) {
+    if (ty_ == y && tx_ == x + 1) {
+        out += '\b'; // one cell back, as line input's Backspace needs
+    } else if (ty_ == y && tx_ > 0 && tx_ < x) {
         const int gap = x - tx_;
         // Rewriting a few unchanged cells in the current colours is cheaper than a move.
         bool rewrite = gap <= 3;

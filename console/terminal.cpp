@@ -33,6 +33,9 @@ bool may_stay_ignored(int signo) {
     return signo == SIGINT || signo == SIGTERM || signo == SIGHUP || signo == SIGTSTP;
 }
 
+// A pause that starts within this much after the end of the one before continues its chain.
+constexpr long kChainSlackMs = 20;
+
 // A lone Escape is told from the start of a sequence by this much silence.
 constexpr long kEscapeWaitNs = 25'000'000;
 
@@ -341,6 +344,7 @@ bool Terminal::wait(const timespec* deadline, bool for_input) {
 }
 
 Key Terminal::read_key() {
+    chained_ = false; // waiting for a key is no pause
     while (!decoder_.has_key()) {
         timespec escape_deadline{};
         const bool waiting = decoder_.waiting();
@@ -361,8 +365,14 @@ Key Terminal::read_key() {
 }
 
 void Terminal::delay(int ms) {
-    const timespec deadline = plus_ms(now_monotonic(), ms);
-    while (wait(&deadline, false)) {
+    // Pauses that follow one another closely (an animation) run on one chain of
+    // deadlines, so the drawing between them does not add up; after anything longer
+    // (a key read, a stop) the chain starts afresh from now.
+    const timespec now = now_monotonic();
+    const bool chained = chained_ && before(now, plus_ms(due_, kChainSlackMs));
+    due_ = plus_ms(chained ? due_ : now, ms);
+    chained_ = true;
+    while (wait(&due_, false)) {
     }
 }
 

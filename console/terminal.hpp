@@ -54,6 +54,8 @@ class Terminal : public Display, public Keyboard, public Clock, public Bell {
     bool too_small_ = false;
     const Screen* last_ = nullptr;
     std::string out_;
+    timespec due_{};       // where the last pause ended, on the monotonic clock
+    bool chained_ = false; // the next pause may continue from due_
 };
 
 } // namespace prozent

@@ -60,7 +60,7 @@ bool control(char32_t code) {
 }
 
 // A terminal that knows just the sequences the renderer may send: SGR with the colours
-// and bold, CUP, CUF, EL and ECH. Anything else breaks an expectation.
+// and bold, CUP, CUF, EL and ECH, and a backspace. Anything else breaks an expectation.
 class TinyTerminal {
   public:
     struct Shown {
@@ -85,6 +85,12 @@ class TinyTerminal {
         while (i < out.size()) {
             if (out[i] == '\x1b') {
                 i = sequence(out, i);
+                continue;
+            }
+            if (out[i] == '\b') { // the renderer's own move one cell back
+                FUZZ_EXPECT(!pending_wrap_ && x_ > 1);
+                --x_;
+                ++i;
                 continue;
             }
             char32_t code = static_cast<unsigned char>(out[i]);

@@ -100,7 +100,7 @@ TEST_P(RendererRoundTrip, RandomScreensArriveExactly) {
     renderer.invalidate();
     for (int round = 0; round < 300; ++round) {
         for (int op = pick(1, 12); op > 0; --op) {
-            switch (pick(0, 7)) {
+            switch (pick(0, 8)) {
             case 0: {
                 const int x1 = pick(1, 80), y1 = pick(1, 25);
                 screen.WINDOW(x1, y1, pick(x1, 80), pick(y1, 25));
@@ -120,6 +120,9 @@ TEST_P(RendererRoundTrip, RandomScreensArriveExactly) {
                 break;
             case 5:
                 screen.line_end();
+                break;
+            case 6:
+                for (int n = pick(1, 3); n > 0; --n) screen.rub_out();
                 break;
             default:
                 for (int n = pick(1, 90); n > 0; --n) {
@@ -169,6 +172,21 @@ TEST(Renderer, EachStarOfTheStarBarCostsOneByte) {
             EXPECT_EQ(out, "*") << star;
         }
     }
+}
+
+TEST(Renderer, BackspaceEchoCostsThreeBytes) {
+    Screen screen;
+    screen.WINDOW(3, 2, 77, 25);
+    screen.GOTOXY(45, 16);
+    Renderer renderer(traits(256, true));
+    std::string out;
+    screen.put('1');
+    screen.put('2');
+    renderer.update(screen, out);
+    screen.rub_out();
+    out.clear();
+    renderer.update(screen, out);
+    EXPECT_EQ(out, "\b \b");
 }
 
 TEST(Renderer, CellsNeverReachTheTerminalAsControlBytes) {
