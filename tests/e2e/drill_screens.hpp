@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pty_session.hpp"
+#include "support/worked_solution.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -118,33 +119,7 @@ inline void expect_task_screen(const Session& s, const Task& task,
 // The worked solution of a wrong answer inside its light red frame, up to the star bar.
 inline void expect_worked_solution(const Session& s, const Task& task,
                                    Palette palette = Palette::Sixteen) {
-    const std::string p = std::to_string(task.p);
-    const std::string G = std::to_string(task.G);
-    const std::string w = task.answer();
-    char w8[32];
-    std::snprintf(w8, sizeof w8, "%11s", (w + "000000").c_str());
-    const std::string rows[] = {
-        " ",
-        " gegeben:             p = " + p + " %                gesucht: W",
-        "                      G = " + G + " kg",
-        "",
-        " Lösung: (1)          W    p  ",
-        "                      - = ---       | über Kreuz multiplizieren",
-        "                      G   100%",
-        "",
-        "         (2)  W * 100 % = G * p     | : 100% ",
-        "",
-        "                          G * p",
-        "         (3)          W = -----",
-        "                          100% ",
-        "",
-        "                            " + G + " kg * " + p + " %",
-        "         (4)          W = -----------------",
-        "                               100% ",
-        "",
-        "         (5)          W = " + w + " kg              [" + w8 + "]",
-        "                      ================",
-    };
+    const auto rows = prozent::testing::worked_solution_rows(task.p, task.G);
     EXPECT_TRUE(shows(s, 3, 2, std::string(75, ' '), {15, 12}, palette));
     EXPECT_TRUE(shows(s, 3, 25, std::string(75, ' '), {15, 12}, palette));
     for (int row = 3; row <= 24; ++row) {

@@ -1,6 +1,7 @@
 #include "console/cp850.hpp"
 #include "exercise/exercise.hpp"
 #include "support/virtual_console.hpp"
+#include "support/worked_solution.hpp"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -178,31 +179,6 @@ TEST_F(Feedback, RichtigGreetsByNameForEightHundredMilliseconds) {
     EXPECT_EQ(testing::text_at(vc.screen(), 1, 1, 1), " ");
 }
 
-// The twenty rows of the worked solution, screen rows 3 to 22 from column 4.
-std::vector<std::string> solution_rows(const std::string& p, const std::string& g,
-                                       const std::string& w2, const std::string& w8) {
-    return {" ",
-            " gegeben:             p = " + p + " %                gesucht: W",
-            "                      G = " + g + " kg",
-            "",
-            " Lösung: (1)          W    p  ",
-            "                      - = ---       | über Kreuz multiplizieren",
-            "                      G   100%",
-            "",
-            "         (2)  W * 100 % = G * p     | : 100% ",
-            "",
-            "                          G * p",
-            "         (3)          W = -----",
-            "                          100% ",
-            "",
-            "                            " + g + " kg * " + p + " %",
-            "         (4)          W = -----------------",
-            "                               100% ",
-            "",
-            "         (5)          W = " + w2 + " kg              [" + w8 + "]",
-            "                      ================"};
-}
-
 TEST_F(Feedback, FalschShowsTheWorkedSolutionToTheCharacter) {
     struct Case {
         int p, g;
@@ -215,7 +191,9 @@ TEST_F(Feedback, FalschShowsTheWorkedSolutionToTheCharacter) {
         VirtualConsole fresh;
         s.VORNAME.assign("Anna");
         EXPECT_THROW(FALSCH(fresh.con, s, c.p, c.g), OutOfKeys);
-        const auto rows = solution_rows(std::to_string(c.p), std::to_string(c.g), c.w2, c.w8);
+        const auto rows = testing::worked_solution_rows(c.p, c.g);
+        EXPECT_NE(rows[18].find(std::string(c.w2) + " kg              [" + c.w8 + "]"),
+                  std::string::npos);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int y = 3 + static_cast<int>(i);
             const std::string row = cp850(rows[i]);
