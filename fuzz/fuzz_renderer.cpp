@@ -59,12 +59,21 @@ bool control(char32_t code) {
     return code < 0x20 || (code >= 0x7F && code <= 0x9F);
 }
 
+// A glyph of up to seven bytes as one number, its length on top: quick to compare.
+using Packed = std::uint64_t;
+constexpr Packed packed(std::string_view glyph) {
+    Packed p = glyph.size();
+    for (char ch : glyph) p = (p << 8) | static_cast<unsigned char>(ch);
+    return p;
+}
+constexpr Packed kBlank = packed(" ");
+
 // A terminal that knows just the sequences the renderer may send: SGR with the colours
 // and bold, CUP, CUF, EL and ECH, and a backspace. Anything else breaks an expectation.
 class TinyTerminal {
   public:
     struct Shown {
-        std::string glyph = " ";
+        Packed glyph = kBlank;
         int fg = -1, bg = -1; // ANSI colour numbers, -1 the terminal's default
         bool bold = false;
     };
@@ -110,7 +119,7 @@ class TinyTerminal {
   private:
     void print(std::string_view glyph) {
         FUZZ_EXPECT(!pending_wrap_); // the next glyph would wrap, or scroll the terminal
-        cells_[y_ - 1][x_ - 1] = {std::string(glyph), fg_, bg_, bold_};
+        cells_[y_ - 1][x_ - 1] = {packed(glyph), fg_, bg_, bold_};
         if (x_ == kColumns) {
             pending_wrap_ = true;
         } else {
@@ -120,7 +129,7 @@ class TinyTerminal {
 
     void erase(int from, int to) {
         for (int column = from; column <= to; ++column) {
-            cells_[y_ - 1][column - 1] = {" ", fg_, bce_ ? bg_ : -1, bold_};
+            cells_[y_ - 1][column - 1] = {kBlank, fg_, bce_ ? bg_ : -1, bold_};
         }
     }
 
@@ -212,32 +221,36 @@ int ansi(int pc) {
     return kNamed[static_cast<std::size_t>(pc)];
 }
 
-// How a cell should look on a terminal with that many colours.
-TinyTerminal::Shown expected(const Cell& cell, int colours, const std::string& glyph) {
-    TinyTerminal::Shown shown;
-    shown.glyph = glyph;
-    if (colours < 8) return shown; // no colours: all in the terminal's own
-    if (colours < 16) {            // bright text as bold, no bright backgrounds
-        shown.fg = ansi(cell.fg % 8);
-        shown.bold = cell.fg >= 8;
-        shown.bg = ansi(cell.bg);
-        return shown;
+// The colours a cell should show in on a terminal with that many colours.
+struct Look {
+    int fg = -1, bg = -1;
+    bool bold = false;
+};
+Look expected(const Cell& cell, int colours) {
+    Look look;
+    if (colours < 8) return look; // no colours: all in the terminal's own
+    if (colours < 16) {           // bright text as bold, no bright backgrounds
+        look.fg = ansi(cell.fg % 8);
+        look.bold = cell.fg >= 8;
+        look.bg = ansi(cell.bg);
+        return look;
     }
-    shown.fg = cell.fg < 8 ? ansi(cell.fg) : 8 + ansi(cell.fg - 8);
-    shown.bg = cell.bright_bg ? 8 + ansi(cell.bg) : ansi(cell.bg);
-    return shown;
+    look.fg = cell.fg < 8 ? ansi(cell.fg) : 8 + ansi(cell.fg - 8);
+    look.bg = cell.bright_bg ? 8 + ansi(cell.bg) : ansi(cell.bg);
+    return look;
 }
 
-void expect_shown(const TinyTerminal& terminal, const Screen& screen,
-                  const TerminalTraits& traits) {
+void expect_shown(const TinyTerminal& terminal, const Screen& screen, int colours,
+                  const std::array<Packed, 256>& glyphs) {
     for (int y = 1; y <= kRows; ++y) {
         for (int x = 1; x <= kColumns; ++x) {
             const Cell& cell = screen.at(x, y);
-            const TinyTerminal::Shown want = expected(cell, traits.colours, traits.glyphs[cell.ch]);
+            const Packed glyph = glyphs[cell.ch];
+            const Look want = expected(cell, colours);
             const TinyTerminal::Shown& got = terminal.at(x, y);
-            FUZZ_EXPECT(got.glyph == want.glyph);
+            FUZZ_EXPECT(got.glyph == glyph);
             FUZZ_EXPECT(got.bg == want.bg);
-            if (want.glyph != " ") FUZZ_EXPECT(got.fg == want.fg && got.bold == want.bold);
+            if (glyph != kBlank) FUZZ_EXPECT(got.fg == want.fg && got.bold == want.bold);
         }
     }
     FUZZ_EXPECT(!terminal.pending_wrap());
@@ -287,6 +300,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     traits.erase_in_colour = data.ConsumeBool();
     const int encoding = data.ConsumeIntegralInRange(0, 2);
     traits.glyphs = encoding == 0 ? utf8_glyphs() : single_byte_glyphs(encoding == 1);
+    std::array<Packed, 256> glyphs{};
+    for (std::size_t b = 0; b < glyphs.size(); ++b) {
+        FUZZ_EXPECT(traits.glyphs[b].size() <= 7);
+        glyphs[b] = packed(traits.glyphs[b]);
+    }
 
     Renderer renderer(traits);
     TinyTerminal terminal(encoding == 0, traits.erase_in_colour);
@@ -297,7 +315,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         out.clear();
         renderer.update(screen, out);
         terminal.take(out);
-        expect_shown(terminal, screen, traits);
+        expect_shown(terminal, screen, traits.colours, glyphs);
     };
     while (data.remaining_bytes() > 0) {
         switch (data.ConsumeIntegralInRange(0, 15)) {

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace prozent::fuzz {
 namespace {
@@ -109,7 +111,7 @@ class PlainScreen {
     }
 
     void expect_same(const Screen& screen) const {
-        FUZZ_EXPECT(screen.grid() == cells_);
+        FUZZ_EXPECT(std::memcmp(&screen.grid(), &cells_, sizeof(Grid)) == 0);
         FUZZ_EXPECT((screen.window() == Rect{left_, top_, right_, bottom_}));
         FUZZ_EXPECT(screen.cursor_x() == col_ && screen.cursor_y() == row_);
         FUZZ_EXPECT(screen.WHEREX() == col_ - left_ + 1 && screen.WHEREY() == row_ - top_ + 1);
@@ -131,8 +133,10 @@ class PlainScreen {
     Cell colours_{};
 };
 
-bool inside(const Rect& r, int x, int y) {
-    return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2;
+// Cells compare by their bytes: four of them, none of them padding.
+static_assert(std::has_unique_object_representations_v<Cell>);
+bool same(const Cell* a, const Cell* b, int count) {
+    return count <= 0 || std::memcmp(a, b, sizeof(Cell) * static_cast<std::size_t>(count)) == 0;
 }
 
 void expect_sound(const Screen& before, const Rect& window_before, const Screen& after) {
@@ -142,11 +146,21 @@ void expect_sound(const Screen& before, const Rect& window_before, const Screen&
     FUZZ_EXPECT(after.WHEREX() >= 1 && after.WHEREX() <= win.width());
     FUZZ_EXPECT(after.WHEREY() >= 1 && after.WHEREY() <= win.height());
     for (int y = 1; y <= kRows; ++y) {
-        for (int x = 1; x <= kColumns; ++x) {
-            const Cell& cell = after.at(x, y);
-            FUZZ_EXPECT(cell.fg < 16 && cell.bg < 8);
-            if (!inside(window_before, x, y)) FUZZ_EXPECT(cell == before.at(x, y));
+        const Cell* was = &before.at(1, y);
+        const Cell* is = &after.at(1, y);
+        if (y < window_before.y1 || y > window_before.y2) {
+            FUZZ_EXPECT(same(was, is, kColumns));
+            continue;
         }
+        const int right = window_before.x2; // columns right + 1 .. kColumns
+        FUZZ_EXPECT(same(was, is, window_before.x1 - 1));
+        FUZZ_EXPECT(same(was + right, is + right, kColumns - right));
+    }
+}
+
+void expect_colours_in_range(const Screen& screen) {
+    for (const auto& row : screen.grid()) {
+        for (const Cell& cell : row) FUZZ_EXPECT(cell.fg < 16 && cell.bg < 8);
     }
 }
 
@@ -170,5 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                      screen);
         plain.expect_same(screen);
     }
+    expect_colours_in_range(screen);
     return 0;
 }
