@@ -28,6 +28,6 @@ fi
 echo "lint: cppcheck"
 cppcheck --project="$build/compile_commands.json" --library=googletest --std=c++20 \
     --enable=warning,performance,portability,style --inline-suppr --quiet -j "$jobs" \
-    --suppress=useStlAlgorithm --suppress='cppcheckError:*/tests/e2e/faults_test.cpp' \
+    --suppress=useStlAlgorithm --suppress='cppcheckError:*tests/e2e/faults_test.cpp' \
     --error-exitcode=1
 echo "lint: clean"
