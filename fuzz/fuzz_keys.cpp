@@ -3,6 +3,7 @@
 // one key, the way the bytes are cut into reads changes nothing, a time-out leaves no
 // trace, and clean UTF-8 text without Escape gives exactly its characters.
 #include "expect.hpp"
+#include "utf8.hpp"
 
 #include "console/cp850.hpp"
 #include "console/keys.hpp"
@@ -65,34 +66,9 @@ std::array<char32_t, 256> single_byte_set(FuzzedDataProvider& data, int which) {
 std::optional<std::u32string> utf8_decoded(std::string_view bytes) {
     std::u32string out;
     for (std::size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = 0;
         char32_t code = 0;
-        if (lead < 0x80) {
-            length = 1;
-            code = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            code = lead & 0x07;
-        } else {
-            return std::nullopt;
-        }
-        if (i + length > bytes.size()) return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            code = (code << 6) | (next & 0x3F);
-        }
-        constexpr std::array<char32_t, 5> kLeast = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return std::nullopt;
-        }
+        const std::size_t length = utf8_sequence(bytes.substr(i), code);
+        if (length == 0) return std::nullopt;
         out += code;
         i += length;
     }
