@@ -21,6 +21,11 @@ struct Hostile {
     std::string bytes;
 };
 
+// Test names and messages show the input's name, not its bytes.
+void PrintTo(const Hostile& input, std::ostream* os) {
+    *os << input.name;
+}
+
 std::vector<Hostile> hostile_inputs() {
     std::string controls;
     for (char c = 1; c < 0x20; ++c) {
