@@ -25,12 +25,13 @@ namespace {
 // A handler may touch nothing else, so this one file-scope descriptor is unavoidable.
 int signal_pipe[2] = {-1, -1}; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
-constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kHandled[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
 
 // Whoever started us may have set one of these aside (nohup, a shell without job
 // control): then it stays ignored.
 bool may_stay_ignored(int signo) {
-    return signo == SIGINT || signo == SIGTERM || signo == SIGHUP || signo == SIGTSTP;
+    return signo == SIGINT || signo == SIGQUIT || signo == SIGTERM || signo == SIGHUP ||
+           signo == SIGTSTP;
 }
 
 // A pause that starts within this much after the end of the one before continues its chain.
@@ -298,7 +299,7 @@ void Terminal::handle_signal(int signo) {
             check_size(true);
         }
         break;
-    default: // SIGINT, SIGTERM, SIGHUP: end at once, the terminal as it was found
+    default: // SIGINT, SIGQUIT, SIGTERM, SIGHUP: end at once, the terminal as it was found
         leave_mode();
         signal(signo, SIG_DFL);
         raise(signo);

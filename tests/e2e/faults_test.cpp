@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <ostream>
+#include <sys/resource.h>
 
 namespace pty_harness {
 namespace {
@@ -102,12 +103,16 @@ class EndingSignal : public ::testing::TestWithParam<EndingSignalCase> {};
 
 TEST_P(EndingSignal, EndsAtOnceAndLeavesTheTerminalAsFound) {
     const EndingSignalCase& c = GetParam();
+    const rlimit no_core{0, 0}; // Ctrl-\ would leave a core file behind
+    setrlimit(RLIMIT_CORE, &no_core);
     Session s(drill_options());
     // During the pause after the subtitle, with colours set on the terminal.
     WAIT_FOR(s, 29, 8, "Typ 1 - Prozentwert gesucht");
     EXPECT_TRUE(s.alternate_screen());
     if (c.signo == 0) {
         s.control('c');
+    } else if (c.signo == SIGQUIT) {
+        s.control('\\');
     } else {
         s.send_signal(c.signo);
     }
@@ -120,7 +125,8 @@ TEST_P(EndingSignal, EndsAtOnceAndLeavesTheTerminalAsFound) {
 INSTANTIATE_TEST_SUITE_P(Cases, EndingSignal,
                          ::testing::Values(EndingSignalCase{"CtrlC", 0, 130},
                                            EndingSignalCase{"Sigterm", SIGTERM, 143},
-                                           EndingSignalCase{"Sighup", SIGHUP, 129}),
+                                           EndingSignalCase{"Sighup", SIGHUP, 129},
+                                           EndingSignalCase{"CtrlBackslash", SIGQUIT, 131}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- Ctrl-Z gives the terminal back; fg draws the whole screen again.
