@@ -38,7 +38,9 @@ bool may_stay_ignored(int signo) {
 constexpr long kChainSlackMs = 20;
 
 // A lone Escape is told from the start of a sequence by this much silence.
-constexpr long kEscapeWaitNs = 25'000'000;
+// Long enough for the rest of an arrow key's bytes over a slow remote link, short
+// enough that Escape still clears the line at once.
+constexpr long kEscapeWaitMs = 50;
 
 // Set when SIGCONT arrives: tells whether a stop really happened.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
@@ -349,7 +351,7 @@ Key Terminal::read_key() {
     while (!decoder_.has_key()) {
         timespec escape_deadline{};
         const bool waiting = decoder_.waiting();
-        if (waiting) escape_deadline = plus_ms(now_monotonic(), kEscapeWaitNs / 1'000'000);
+        if (waiting) escape_deadline = plus_ms(now_monotonic(), kEscapeWaitMs);
         if (!wait(waiting ? &escape_deadline : nullptr, true)) {
             decoder_.time_out();
             continue;
