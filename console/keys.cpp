@@ -7,6 +7,23 @@ namespace prozent {
 namespace {
 constexpr unsigned char kEsc = 27;
 constexpr std::size_t kMaxStringSequence = 1 << 16;
+
+// Key codes of the sequences ESC [ n ~, by n (0: none).
+constexpr std::array<unsigned char, 25> kTildeKeys = [] {
+    std::array<unsigned char, 25> keys{};
+    keys[1] = keys[7] = keycode::kHome;
+    keys[2] = keycode::kInsert;
+    keys[3] = keycode::kDelete;
+    keys[4] = keys[8] = keycode::kEnd;
+    keys[5] = keycode::kPageUp;
+    keys[6] = keycode::kPageDown;
+    for (unsigned n = 0; n < 5; ++n) keys[11 + n] = static_cast<unsigned char>(keycode::kF1 + n);
+    for (unsigned n = 0; n < 5; ++n)
+        keys[17 + n] = static_cast<unsigned char>(keycode::kF1 + 5 + n);
+    keys[23] = keycode::kF11;
+    keys[24] = keycode::kF12;
+    return keys;
+}();
 } // namespace
 
 KeyDecoder::KeyDecoder(const std::array<char32_t, 256>& single_byte)
@@ -80,26 +97,7 @@ void KeyDecoder::csi_final(unsigned char final) {
             code = static_cast<unsigned char>(keycode::kF1 + (final - 'P'));
             break;
         case '~':
-            if (p == 1 || p == 7)
-                code = keycode::kHome;
-            else if (p == 2)
-                code = keycode::kInsert;
-            else if (p == 3)
-                code = keycode::kDelete;
-            else if (p == 4 || p == 8)
-                code = keycode::kEnd;
-            else if (p == 5)
-                code = keycode::kPageUp;
-            else if (p == 6)
-                code = keycode::kPageDown;
-            else if (p >= 11 && p <= 15)
-                code = static_cast<unsigned char>(keycode::kF1 + p - 11);
-            else if (p >= 17 && p <= 21)
-                code = static_cast<unsigned char>(keycode::kF1 + 5 + p - 17);
-            else if (p == 23)
-                code = keycode::kF11;
-            else if (p == 24)
-                code = keycode::kF12;
+            code = p < kTildeKeys.size() ? kTildeKeys[p] : 0;
             break; // 200~ and 201~ (paste markers) and the rest: nothing
         default:
             break;

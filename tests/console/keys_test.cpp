@@ -55,13 +55,14 @@ TEST(KeyDecoder, SequencesBecomeKeyCodes) {
         Key key;
     };
     const Case cases[] = {
-        {"\x1b[A", code(72)},    {"\x1b[B", code(80)},   {"\x1b[C", code(77)},
-        {"\x1b[D", code(75)},    {"\x1bOA", code(72)},   {"\x1b[H", code(71)},
-        {"\x1b[F", code(79)},    {"\x1b[1~", code(71)},  {"\x1b[4~", code(79)},
-        {"\x1b[2~", code(82)},   {"\x1b[3~", code(83)},  {"\x1b[5~", code(73)},
-        {"\x1b[6~", code(81)},   {"\x1bOP", code(59)},   {"\x1bOS", code(62)},
-        {"\x1b[15~", code(63)},  {"\x1b[21~", code(68)}, {"\x1b[24~", code(134)},
-        {"\x1b[1;5C", code(77)}, // with a modifier
+        {"\x1b[A", code(72)},   {"\x1b[B", code(80)},    {"\x1b[C", code(77)},
+        {"\x1b[D", code(75)},   {"\x1bOA", code(72)},    {"\x1b[H", code(71)},
+        {"\x1b[F", code(79)},   {"\x1b[1~", code(71)},   {"\x1b[4~", code(79)},
+        {"\x1b[2~", code(82)},  {"\x1b[3~", code(83)},   {"\x1b[5~", code(73)},
+        {"\x1b[6~", code(81)},  {"\x1bOP", code(59)},    {"\x1bOS", code(62)},
+        {"\x1b[15~", code(63)}, {"\x1b[21~", code(68)},  {"\x1b[24~", code(134)},
+        {"\x1b[7~", code(71)},  {"\x1b[8~", code(79)},   {"\x1b[11~", code(59)},
+        {"\x1b[17~", code(64)}, {"\x1b[23~", code(133)}, {"\x1b[1;5C", code(77)}, // with a modifier
     };
     for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), std::vector<Key>{c.key}) << c.bytes;
 }
