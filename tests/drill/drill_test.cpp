@@ -49,8 +49,9 @@ std::uint64_t shown_at(const std::vector<Snapshot>& snaps, int x, int y, const s
 TEST(Opening, TitleBoxSubtitleCreditAndNamePrompt) {
     VirtualConsole vc;
     vc.record();
+    DrillState s;
     drill_window(vc.con);
-    EXPECT_THROW(opening_screens(vc.con, *std::make_unique<DrillState>()), OutOfKeys);
+    EXPECT_THROW(opening_screens(vc.con, s), OutOfKeys);
 
     const std::string stars(62, '*');
     const std::string side = "*" + std::string(60, ' ') + "*";
@@ -154,8 +155,6 @@ TEST(Opening, IntroductionCursorWaitsWhereTheNextLineAppears) {
     drill_window(vc.con);
     opening_screens(vc.con, s);
     for (int row : {15, 17, 19, 21}) {
-        const Snapshot* before = first_showing(vc.snapshots, 8, 23, " "); // any snapshot
-        ASSERT_NE(before, nullptr);
         bool waited_there = false;
         for (const auto& snap : vc.snapshots) {
             waited_there |= snap.screen.cursor_x() == 8 && snap.screen.cursor_y() == row &&

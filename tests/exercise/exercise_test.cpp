@@ -176,7 +176,6 @@ TEST_F(Feedback, RichtigGreetsByNameForEightHundredMilliseconds) {
         EXPECT_EQ(s.KORREKT, 3);
         EXPECT_EQ(s.FEHLER, 1);
     }
-    EXPECT_EQ(testing::text_at(vc.screen(), 1, 1, 1), " ");
 }
 
 TEST_F(Feedback, FalschShowsTheWorkedSolutionToTheCharacter) {

@@ -59,13 +59,6 @@ class ScriptedKeyboard : public Keyboard {
         enter(at);
     }
     std::size_t queued() const { return keys_.size(); }
-    // Keys whose time has come but that nobody has read.
-    std::size_t waiting() const {
-        std::size_t n = 0;
-        for (const auto& k : keys_) n += k.at <= clock_.now() ? 1 : 0;
-        return n;
-    }
-
     // Asked for more keys when the script runs dry (for answers that depend on the screen).
     std::function<void(ScriptedKeyboard&)> refill;
 
