@@ -174,7 +174,7 @@ void Terminal::enter_mode() {
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &raw); // keys typed meanwhile stay queued
     active_ = true;
     send(enter_ + "\x1b[0m\x1b[H\x1b[2J");
     renderer_.invalidate();
@@ -186,7 +186,7 @@ void Terminal::leave_mode() {
     std::string bytes = "\x1b[0m\x1b[?25h";
     bytes += leave_.empty() ? "\x1b[H\x1b[2J" : leave_;
     send(bytes);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
 }
 
 void Terminal::send(const std::string& bytes) {
@@ -336,6 +336,9 @@ bool Terminal::wait(const timespec* deadline, bool for_input) {
             unsigned char signals[16];
             const ssize_t n = ::read(signal_pipe[0], signals, sizeof signals);
             for (ssize_t i = 0; i < n; ++i) handle_signal(signals[i]);
+            // Handling may have changed the terminal (a stop, a mode switch): what poll
+            // said about the input before is stale, so ask again.
+            if (n > 0) continue;
         }
         if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
             (fds[1].revents & POLLIN) == 0) {
