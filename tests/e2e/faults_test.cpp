@@ -174,9 +174,15 @@ TEST(StopAndContinue, CtrlZWithoutAShellKeepsTheDrillGoing) {
     s.type("Jö");
     WAIT_FOR(s, 21, 18, "Jö");
 
+    const std::size_t before = s.output().size();
     s.control('z');
-    s.type("rg");
-    WAIT_FOR(s, 12, 18, "Vorname: Jörg");
+    s.type("rg"); // typed at once: read before or after the Ctrl-Z, never lost
+    // Done when the program has taken the terminal back (raw mode, the alternate screen
+    // entered again) and shows both keys.
+    ASSERT_TRUE(s.wait_until([&] {
+        return s.output().find("\x1b[?1049h", before) != std::string::npos &&
+               (s.modes().c_lflag & (ICANON | ECHO)) == 0 && s.text(12, 18, 13) == "Vorname: Jörg";
+    })) << s.screen_text();
     EXPECT_TRUE(s.alternate_screen());
     EXPECT_TRUE(shows(s, 12, 3, std::string(62, '*'), {15, 3}));
     EXPECT_TRUE(shows(s, 29, 8, "Typ 1 - Prozentwert gesucht", {4, 11}));
