@@ -6,7 +6,7 @@
 #include "utf8.hpp"
 
 #include "console/cp850.hpp"
-#include "console/keys.hpp"
+#include "terminal/keys.hpp"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -8,8 +8,8 @@
 #include "utf8.hpp"
 
 #include "console/cp850.hpp"
-#include "console/renderer.hpp"
 #include "console/screen.hpp"
+#include "terminal/renderer.hpp"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

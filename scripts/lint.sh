@@ -9,7 +9,7 @@ build=build-tidy
 jobs=${JOBS:-2}
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DPROZENT_FUZZ=ON >/dev/null
-sources=$(find console exercise drill tests fuzz bench -name '*.cpp' | sort)
+sources=$(find console terminal exercise drill tests fuzz bench -name '*.cpp' | sort)
 
 echo "lint: clang-tidy on $(echo "$sources" | wc -l) files"
 status=0
@@ -28,6 +28,6 @@ fi
 echo "lint: cppcheck"
 cppcheck --project="$build/compile_commands.json" --library=googletest --std=c++20 \
     --enable=warning,performance,portability,style --inline-suppr --quiet -j "$jobs" \
-    --suppress=useStlAlgorithm --suppress='cppcheckError:*tests/e2e/faults_test.cpp' \
+    --suppress=useStlAlgorithm --suppress='cppcheckError:*tests/terminal/e2e/faults_test.cpp' \
     --error-exitcode=1
 echo "lint: clean"

@@ -1,9 +1,9 @@
 // Whatever a learner types, pastes or leans on: every prompt keeps waiting in its own
 // state, the screen holds only printable characters, and the drill goes on counting right.
-#include "console/keys.hpp"
 #include "drill/drill.hpp"
 #include "support/learner.hpp"
 #include "support/virtual_console.hpp"
+#include "terminal/keys.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "console/devices.hpp"
-#include "console/keys.hpp"
-#include "console/renderer.hpp"
+#include "terminal/keys.hpp"
+#include "terminal/renderer.hpp"
 
 #include <ctime>
 #include <memory>

@@ -1,7 +1,7 @@
 // prozent: a drill in percentage calculation for the text console.
 #include "console/console.hpp"
-#include "console/terminal.hpp"
 #include "drill/drill.hpp"
+#include "terminal/terminal.hpp"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
-#include "console/renderer.hpp"
 #include "console/screen.hpp"
+#include "terminal/renderer.hpp"
 
 #include <gtest/gtest.h>
 #include <random>

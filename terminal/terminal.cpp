@@ -1,4 +1,4 @@
-#include "console/terminal.hpp"
+#include "terminal/terminal.hpp"
 
 #include "console/cp850.hpp"
 #include "console/screen.hpp"
