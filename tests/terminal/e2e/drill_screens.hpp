@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pty_session.hpp"
+#include "support/screens.hpp"
 #include "support/worked_solution.hpp"
 
 #include <algorithm>
@@ -95,47 +96,43 @@ inline bool read_task(const Session& s, Task& task) {
         ASSERT_TRUE(read_task((session), (task))) << (session).screen_text();                      \
     } while (false)
 
+// Every check of one of the shared screens (tests/support/screens.txt), with the cursor
+// where the screen names one and `with_cursor` asks for it.
+inline ::testing::AssertionResult shows_screen(const Session& s, std::string_view name,
+                                               const prozent::testing::ScreenValues& values,
+                                               Palette palette = Palette::Sixteen,
+                                               bool with_cursor = false) {
+    const prozent::testing::ExpectedScreen& screen = prozent::testing::expected_screen(name);
+    for (const prozent::testing::ScreenCheck& check : screen.checks) {
+        const std::string text = prozent::testing::fill_in(check.text, values, check.width);
+        for (int row = check.first_row; row <= check.last_row; ++row) {
+            if (auto result = shows(s, check.column, row, text, {check.fg, check.bg}, palette);
+                !result) {
+                return result << "(screen " << name << ")";
+            }
+        }
+    }
+    if (with_cursor && screen.cursor &&
+        (s.cursor_column() != screen.cursor->first || s.cursor_row() != screen.cursor->second)) {
+        return ::testing::AssertionFailure()
+               << "screen " << name << ": cursor at " << s.cursor_column() << "," << s.cursor_row()
+               << ", expected " << screen.cursor->first << "," << screen.cursor->second << "\n"
+               << s.screen_text();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // The task screen with heading, hint lines, task window and the empty entry field.
 inline void expect_task_screen(const Session& s, const Task& task,
                                Palette palette = Palette::Sixteen) {
-    const std::string line =
-        std::to_string(task.p) + " % von " + std::to_string(task.G) + " kg sind.....";
-    EXPECT_TRUE(shows(s, 3, 2, std::string(75, ' '), {15, 3}, palette));
-    EXPECT_TRUE(shows(s, 5, 4, "Hinweis:", {10, 3}, palette));
-    EXPECT_TRUE(shows(s, 5, 6,
-                      "Bei Dezimalbrüchen ist das K O M M A durch einen P U N K T zu ersetzen !",
-                      {10, 3}, palette));
-    EXPECT_TRUE(shows(s, 5, 8, "Runde auf zwei Stellen nach dem PUNKT !", {10, 3}, palette));
-    EXPECT_TRUE(shows(s, 7, 11, "P R O Z E N T R E C H N U N G : ", {15, 3}, palette));
-    EXPECT_TRUE(shows(s, 10, 16, std::string(61, ' '), {15, 5}, palette));
-    EXPECT_TRUE(
-        shows(s, 10, 17, " " + line + std::string(60 - line.size(), ' '), {15, 5}, palette));
-    EXPECT_TRUE(shows(s, 10, 20, " Mein Ergebnis in kg:  ", {15, 5}, palette));
-    EXPECT_TRUE(shows(s, 33, 20, std::string(9, ' '), {15, 4}, palette));
-    EXPECT_TRUE(shows(s, 42, 20, std::string(29, ' '), {15, 5}, palette));
-    EXPECT_TRUE(shows(s, 9, 21, " ", {15, 3}, palette));
+    EXPECT_TRUE(shows_screen(s, "task", prozent::testing::task_values(task.p, task.G), palette));
 }
 
 // The worked solution of a wrong answer inside its light red frame, up to the star bar.
 inline void expect_worked_solution(const Session& s, const Task& task,
                                    Palette palette = Palette::Sixteen) {
-    const auto rows = prozent::testing::worked_solution_rows(task.p, task.G);
-    EXPECT_TRUE(shows(s, 3, 2, std::string(75, ' '), {15, 12}, palette));
-    EXPECT_TRUE(shows(s, 3, 25, std::string(75, ' '), {15, 12}, palette));
-    for (int row = 3; row <= 24; ++row) {
-        EXPECT_TRUE(shows(s, 3, row, " ", {15, 12}, palette));
-        EXPECT_TRUE(shows(s, 77, row, " ", {15, 12}, palette));
-    }
-    for (int i = 0; i < 20; ++i) {
-        std::string text = rows[i];
-        const int length = static_cast<int>(text.size()) -
-                           static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
-                               return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-                           }));
-        text.append(static_cast<std::size_t>(73 - length), ' ');
-        EXPECT_TRUE(shows(s, 4, 3 + i, text, {14, 1}, palette));
-    }
-    EXPECT_TRUE(shows(s, 4, 23, std::string(6, ' '), {14, 1}, palette));
+    EXPECT_TRUE(
+        shows_screen(s, "worked_solution", prozent::testing::task_values(task.p, task.G), palette));
 }
 
 inline constexpr std::string_view kEnterPrompt =
@@ -143,10 +140,7 @@ inline constexpr std::string_view kEnterPrompt =
 
 // The star bar and the prompt under it, as they stand when the worked solution waits.
 inline void expect_enter_prompt(const Session& s, Palette palette = Palette::Sixteen) {
-    EXPECT_TRUE(shows(s, 10, 23, std::string(61, '*'), {3, 1}, palette));
-    EXPECT_TRUE(shows(s, 10, 24, kEnterPrompt, {8, 7}, palette));
-    EXPECT_TRUE(shows(s, 4, 24, std::string(6, ' '), {14, 1}, palette));
-    EXPECT_TRUE(shows(s, 71, 24, std::string(6, ' '), {14, 1}, palette));
+    EXPECT_TRUE(shows_screen(s, "enter_prompt", {}, palette));
 }
 
 } // namespace pty_harness

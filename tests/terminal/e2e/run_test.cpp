@@ -8,12 +8,21 @@
 namespace pty_harness {
 namespace {
 
+using prozent::testing::ScreenValues;
+
+// The learner of this run, as the screens name her.
+ScreenValues learner() {
+    return {{"name", "Käthe Übel"}, {"stars", std::string(10 + 12, '*')}};
+}
+
+// The learner's values and more.
+ScreenValues with(ScreenValues more) {
+    more.merge(learner());
+    return more;
+}
+
 void expect_count_dialogue(const Session& s) {
-    EXPECT_TRUE(shows(s, 3, 2, std::string(75, ' '), {15, 3}));
-    EXPECT_TRUE(shows(s, 8, 9, "Na, Käthe Übel !", {15, 3}));
-    EXPECT_TRUE(shows(s, 8, 17, "Wieviel Aufgaben möchtest Du lösen ?  ", {15, 3}));
-    EXPECT_TRUE(shows(s, 12, 24, " Max. 10 Aufgaben - Weiter mit <ENTER> ", {8, 7}));
-    EXPECT_TRUE(shows(s, 51, 24, std::string(27, ' '), {15, 3}));
+    EXPECT_TRUE(shows_screen(s, "count", learner()));
 }
 
 void wait_for_count_prompt(Session& s, std::string_view left_over) {
@@ -26,23 +35,6 @@ void wait_for_count_prompt(Session& s, std::string_view left_over) {
 // The evaluation screen; the working time must lie between the two bounds (seconds).
 void expect_evaluation(const Session& s, int worked, int right, int points, double at_least,
                        double at_most) {
-    const std::string n = std::to_string(worked);
-    EXPECT_TRUE(shows(s, 3, 2, std::string(75, ' '), {14, 6}));
-    EXPECT_TRUE(shows(s, 27, 4, "B E W E R T U N G", {14, 6}));
-    EXPECT_TRUE(shows(s, 25, 5, std::string(21, '-'), {14, 6}));
-    EXPECT_TRUE(shows(s, 12, 8, "Du hast " + n + " Aufgaben bearbeitet.", {14, 6}));
-    EXPECT_TRUE(shows(s, 12, 10,
-                      "Von den " + n + " Aufgaben waren " + std::to_string(right) +
-                          " richtig und " + std::to_string(worked - right) + " falsch.",
-                      {14, 6}));
-    EXPECT_TRUE(
-        shows(s, 12, 14, "Bei einer Leistungskontrolle würde Deine Leistung mit ", {14, 6}));
-    EXPECT_TRUE(shows(s, 12, 16,
-                      std::to_string(points) + " Punkten von 10 möglichen Punkten bewertet.",
-                      {14, 6}));
-    EXPECT_TRUE(
-        shows(s, 12, 19, "Na Käthe Übel. Möchtest Du noch weitere Aufgaben lösen ?", {14, 6}));
-    EXPECT_TRUE(shows(s, 12, 21, "Gib entweder ein  j  oder ein  n  ein ! ", {14, 6}));
     // Arbeitszeit: <minutes> min <seconds, width 2> s
     int minutes = -1, rest = -1;
     char unit[4] = {};
@@ -50,16 +42,21 @@ void expect_evaluation(const Session& s, int worked, int right, int points, doub
                           unit),
               3)
         << s.screen_text();
-    char line[64];
-    std::snprintf(line, sizeof line, "Arbeitszeit: %d min %2d s", minutes, rest);
-    EXPECT_TRUE(shows(s, 12, 23, line, {1, 6}));
+    char seconds_text[16];
+    std::snprintf(seconds_text, sizeof seconds_text, "%2d", rest);
+    EXPECT_TRUE(shows_screen(s, "evaluation",
+                             with({{"worked", std::to_string(worked)},
+                                   {"right", std::to_string(right)},
+                                   {"wrong", std::to_string(worked - right)},
+                                   {"points", std::to_string(points)},
+                                   {"minutes", std::to_string(minutes)},
+                                   {"seconds", seconds_text}}),
+                             Palette::Sixteen, true));
     EXPECT_STREQ(unit, "s");
     EXPECT_TRUE(rest >= 0 && rest < 60);
     const int seconds = minutes * 60 + rest;
     EXPECT_GE(seconds, static_cast<int>(at_least) - 1);
     EXPECT_LE(seconds, static_cast<int>(at_most) + 1);
-    EXPECT_EQ(s.cursor_column(), 3);
-    EXPECT_EQ(s.cursor_row(), 24);
 }
 
 double seconds_since(Clock::time_point start) {
@@ -74,23 +71,7 @@ TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
     // Title and name entry.
     WAIT_FOR(s, 12, 18, "Vorname: ");
     EXPECT_TRUE(s.alternate_screen());
-    EXPECT_TRUE(shows(s, 1, 1, std::string(80, ' '), {7, 0}));
-    EXPECT_TRUE(shows(s, 1, 25, "  ", {7, 0}));
-    EXPECT_TRUE(shows(s, 78, 25, "   ", {7, 0}));
-    EXPECT_TRUE(shows(s, 3, 2, std::string(75, ' '), {15, 3}));
-    EXPECT_TRUE(shows(s, 12, 3, std::string(62, '*'), {15, 3}));
-    EXPECT_TRUE(
-        shows(s, 12, 5, "*       Formale Aufgaben zur Prozentrechnung ab Kl.7         *", {15, 3}));
-    EXPECT_TRUE(shows(s, 12, 8, "*                ", {15, 3}));
-    EXPECT_TRUE(shows(s, 29, 8, "Typ 1 - Prozentwert gesucht", {4, 11}));
-    EXPECT_TRUE(shows(s, 56, 8, "                 *", {15, 3}));
-    EXPECT_TRUE(shows(s, 20, 10, "Erstellt als freies Übungsprogramm für Schulen", {10, 3}));
-    EXPECT_TRUE(shows(s, 12, 12, std::string(62, '*'), {15, 3}));
-    EXPECT_TRUE(shows(s, 66, 25, "Stufe 01", {7, 3}));
-    EXPECT_TRUE(shows(s, 12, 16, "Gib bitte Deinen Vornamen ein und drücke anschließend <ENTER> !",
-                      {15, 3}));
-    EXPECT_EQ(s.cursor_column(), 21);
-    EXPECT_EQ(s.cursor_row(), 18);
+    EXPECT_TRUE(shows_screen(s, "title", {}, Palette::Sixteen, true));
 
     // Escape takes back the whole line, Backspace one character, arrows nothing.
     s.type("Xaver");
@@ -110,22 +91,14 @@ TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
 
     // Greeting between two star rows of 22, then the introduction.
     WAIT_FOR(s, 8, 6, "* Hallo Käthe Übel ! *");
-    EXPECT_TRUE(shows(s, 8, 6, "* Hallo Käthe Übel ! *", {15, 3}));
     WAIT_FOR(s, 12, 24, " Weiter mit <ENTER>  ");
-    EXPECT_TRUE(shows(s, 8, 5, std::string(22, '*') + " ", {15, 3}));
-    EXPECT_TRUE(shows(s, 8, 7, std::string(22, '*') + " ", {15, 3}));
-    EXPECT_TRUE(shows(s, 8, 15, "Ich stelle Dir einige Grundaufgaben in Mathematik.", {15, 3}));
-    EXPECT_TRUE(shows(s, 8, 17, "Mache einen sinnvollen Überschlag !", {15, 3}));
-    EXPECT_TRUE(shows(s, 8, 19, "Nutze den Taschenrechner !", {15, 3}));
-    EXPECT_TRUE(shows(s, 8, 21, "    Viel Erfolg !", {15, 3}));
-    EXPECT_TRUE(shows(s, 12, 24, " Weiter mit <ENTER>  ", {8, 7}));
-    EXPECT_TRUE(shows(s, 66, 25, "        ", {15, 3}));
+    EXPECT_TRUE(shows_screen(s, "intro", learner(), Palette::Sixteen, true));
     s.enter();
 
     // The task count: letters are read again in place, 11 draws the dialogue afresh.
     WAIT_FOR(s, 8, 17, "Wieviel Aufgaben möchtest Du lösen ?  ");
     wait_for_count_prompt(s, "");
-    expect_count_dialogue(s);
+    EXPECT_TRUE(shows_screen(s, "count", learner(), Palette::Sixteen, true));
     s.type("abc\r");
     wait_for_count_prompt(s, "abc");
     s.type("11\r");
@@ -139,13 +112,10 @@ TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
     expect_task_screen(s, task);
     s.type(task.answer());
     WAIT_FOR(s, 33, 20, task.answer());
-    EXPECT_TRUE(shows(s, 33, 20, task.answer(), {15, 4}));
+    EXPECT_TRUE(shows_screen(s, "answer", {{"answer", task.answer()}}));
     s.enter();
     WAIT_FOR(s, 12, 16, "Alles klar, Käthe Übel. Deine Lösung ist richtig.");
-    EXPECT_TRUE(shows(s, 3, 2, std::string(75, ' '), {15, 2}));
-    EXPECT_TRUE(
-        shows(s, 3, 16, "         Alles klar, Käthe Übel. Deine Lösung ist richtig.", {15, 2}));
-    EXPECT_TRUE(shows(s, 3, 25, std::string(75, ' '), {15, 2}));
+    EXPECT_TRUE(shows_screen(s, "right", learner()));
 
     // Second task answered wrong: the worked solution, one alert, the star bar.
     WAIT_FOR_TASK(s, task);
@@ -156,10 +126,8 @@ TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
     expect_worked_solution(s, task);
     WAIT_FOR(s, 10, 24, kEnterPrompt);
     expect_worked_solution(s, task);
-    expect_enter_prompt(s);
+    EXPECT_TRUE(shows_screen(s, "enter_prompt", {}, Palette::Sixteen, true));
     EXPECT_EQ(s.bells(), bells_before + 1);
-    EXPECT_EQ(s.cursor_column(), 10);
-    EXPECT_EQ(s.cursor_row(), 24);
     s.enter();
 
     // Evaluation: 2 worked, 1 right, 5 points. Other keys than j and n do nothing.
@@ -185,13 +153,7 @@ TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
 
     // Farewell: the staircase of 17 lines on magenta, twelve alerts, exit code 0.
     WAIT_FOR(s, 3, 24, " Last Update: 26.09.2009");
-    EXPECT_TRUE(shows(s, 3, 2, std::string(75, ' '), {15, 5}));
-    for (int k = 4; k <= 20; ++k) {
-        EXPECT_TRUE(shows(s, k + 6, k + 1, "Tschüss ,Käthe Übel  bis zum nächsten Mal.", {15, 5}));
-        EXPECT_TRUE(shows(s, k + 5, k + 1, " ", {15, 5}));
-    }
-    EXPECT_TRUE(shows(s, 3, 24, " Last Update: 26.09.2009", {7, 5}));
-    EXPECT_TRUE(shows(s, 3, 25, std::string(75, ' '), {15, 5}));
+    EXPECT_TRUE(shows_screen(s, "farewell", learner()));
     const auto status = s.wait_exit();
     ASSERT_TRUE(status.has_value()) << s.screen_text();
     EXPECT_EQ(*status, 0);
