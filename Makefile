@@ -2,12 +2,13 @@
 # make run    build and start the drill
 # make test   build and run every test
 # make bench  Release build and the benchmark table
+# make web    build-web/prozent.html, the drill as one self-contained page for the browser
 # make fuzz   run each fuzz target for a bounded time
 # make lint   clang-tidy and cppcheck over every source file
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test deps bench fuzz lint clean
+.PHONY: all build run test deps bench fuzz lint clean web
 
 all: build
 
@@ -33,9 +34,17 @@ fuzz:
 	@scripts/deps.sh --checks
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
+# Debian's Emscripten finds its JavaScript modules only through NODE_PATH.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web:
+	@scripts/deps.sh --web
+	@$(WEB_ENV) cmake -S web -B build-web >/dev/null -DCMAKE_TOOLCHAIN_FILE=$$($(WEB_ENV) \
+	  em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake
+	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
+
 lint:
 	@scripts/deps.sh --checks
 	@scripts/lint.sh
 
 clean:
-	rm -rf $(BUILD) build-release build-asan build-fuzz build-tidy
+	rm -rf $(BUILD) build-release build-asan build-fuzz build-tidy build-web

@@ -3,10 +3,14 @@
 # running as root, otherwise names them and stops.
 #   scripts/deps.sh            compiler, CMake, ncurses, GoogleTest, libvterm
 #   scripts/deps.sh --checks   and clang with its sanitizer runtime, clang-tidy, cppcheck
+#   scripts/deps.sh --web      and Emscripten with Node.js, for the browser page
 set -eu
 packages="g++ cmake make pkg-config libncurses-dev googletest libgtest-dev libvterm-dev"
 if [ "${1:-}" = "--checks" ]; then
     packages="$packages clang libclang-rt-14-dev clang-tidy cppcheck"
+fi
+if [ "${1:-}" = "--web" ]; then
+    packages="$packages emscripten nodejs"
 fi
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

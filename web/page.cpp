@@ -1,0 +1,116 @@
+#include "web/page.hpp"
+
+#include "console/cp850.hpp"
+
+#include <emscripten.h>
+
+// The JavaScript side of each call is the object `page` of page.js.
+// clang-format off
+EM_JS(void, prozent_begin, (const std::uint32_t* upper_half), {
+    page.begin(HEAPU32.subarray(upper_half >> 2, (upper_half >> 2) + 128));
+});
+EM_JS(void, prozent_paint, (const std::uint32_t* changes, int count, int x, int y), {
+    page.paint(HEAPU32.subarray(changes >> 2, (changes >> 2) + 2 * count), x, y);
+});
+EM_JS(int, prozent_take_key, (), {
+    return page.takeKey();
+});
+EM_ASYNC_JS(int, prozent_wait_key, (), {
+    return await page.waitKey();
+});
+EM_ASYNC_JS(void, prozent_sleep_until, (double deadline), {
+    await page.sleepUntil(deadline);
+});
+EM_JS(void, prozent_ring, (), {
+    page.ring();
+});
+EM_JS(int, prozent_hundredths_of_day, (), {
+    return page.hundredthsOfDay();
+});
+EM_ASYNC_JS(void, prozent_offer_restart, (), {
+    await page.offerRestart();
+});
+// clang-format on
+
+namespace prozent {
+
+namespace {
+
+// A pause that starts within this much after the end of the one before continues its chain.
+constexpr double kChainSlackMs = 20;
+
+// A cell as the page paints it: its code point, text colour and background (8..15 bright).
+std::uint32_t look(const Cell& cell) {
+    char32_t code = cp850_to_unicode(cell.ch);
+    if (code == 0) code = U' '; // a control byte has no picture
+    const unsigned bg = cell.bg + (cell.bright_bg ? 8U : 0U);
+    return static_cast<std::uint32_t>(code) | (static_cast<std::uint32_t>(cell.fg & 15U) << 16) |
+           ((bg & 15U) << 20);
+}
+
+} // namespace
+
+Page::Page() {
+    std::array<std::uint32_t, kCp850Upper.size()> upper{};
+    for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = kCp850Upper[i];
+    prozent_begin(upper.data());
+    changes_.reserve(2 * kColumns * kRows);
+}
+
+void Page::present(const Screen& screen) {
+    changes_.clear();
+    const Grid& grid = screen.grid();
+    for (int y = 0; y < kRows; ++y) {
+        for (int x = 0; x < kColumns; ++x) {
+            const Cell& cell = grid[y][x];
+            if (cell == shown_[y][x]) continue;
+            shown_[y][x] = cell;
+            changes_.push_back(static_cast<std::uint32_t>(y * kColumns + x));
+            changes_.push_back(look(cell));
+        }
+    }
+    const int x = screen.cursor_x();
+    const int y = screen.cursor_y();
+    if (changes_.empty() && x == cursor_x_ && y == cursor_y_) return;
+    cursor_x_ = x;
+    cursor_y_ = y;
+    prozent_paint(changes_.data(), static_cast<int>(changes_.size() / 2), x, y);
+}
+
+Key Page::read_key() {
+    chained_ = false; // waiting for a key is no pause
+    int key = prozent_take_key();
+    if (key < 0) key = prozent_wait_key();
+    return {static_cast<unsigned char>(key & 0xFF), static_cast<unsigned char>((key >> 8) & 0xFF)};
+}
+
+void Page::delay(int ms) {
+    // Pauses that follow one another closely (an animation) run on one chain of
+    // deadlines, so the drawing between them does not add up; after anything longer
+    // (a key read) the chain starts afresh from now.
+    const double now = emscripten_get_now();
+    const bool chained = chained_ && now < due_ + kChainSlackMs;
+    due_ = (chained ? due_ : now) + ms;
+    chained_ = true;
+    prozent_sleep_until(due_);
+}
+
+std::uint64_t Page::tick_ms() {
+    return static_cast<std::uint64_t>(emscripten_get_now());
+}
+
+TimeOfDay Page::time_of_day() {
+    const int h = prozent_hundredths_of_day();
+    return {h / 360000, h / 6000 % 60, h / 100 % 60, h % 100};
+}
+
+void Page::ring() {
+    prozent_ring();
+}
+
+void Page::offer_restart() {
+    chained_ = false;
+    prozent_offer_restart();
+}
+
+} // namespace prozent

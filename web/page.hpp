@@ -1,0 +1,35 @@
+// The browser page: the grid in the DOM, keys from the page's input handlers, pauses on
+// the page's clock, a tone through WebAudio. The JavaScript half lives in page.js.
+#pragma once
+
+#include "console/devices.hpp"
+#include "console/screen.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace prozent {
+
+class Page : public Display, public Keyboard, public Clock, public Bell {
+  public:
+    Page();
+
+    void present(const Screen& screen) override;
+    Key read_key() override;
+    void delay(int ms) override;
+    std::uint64_t tick_ms() override;
+    TimeOfDay time_of_day() override;
+    void ring() override;
+
+    // After the farewell: the offer to start again below the screen, until a key or a tap.
+    void offer_restart();
+
+  private:
+    Grid shown_{}; // what the page shows now
+    int cursor_x_ = 1, cursor_y_ = 1;
+    std::vector<std::uint32_t> changes_; // cell index and look, two words per changed cell
+    double due_ = 0;                     // where the last pause ended, on the page's clock
+    bool chained_ = false;               // the next pause may continue from due_
+};
+
+} // namespace prozent

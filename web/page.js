@@ -1,0 +1,319 @@
+// The browser half of the page: the 80 x 25 screen in the DOM, keys from the keyboard,
+// the on-screen keyboard and paste, pauses on the page's clock, the tone.
+// It runs ahead of the compiled drill, which calls into `page` (see page.cpp).
+var page = (() => {
+    'use strict';
+
+    const kColumns = 80;
+    const kRows = 25;
+    const kLineHeight = 1.2;     // row height in em; a cell is about twice as high as wide
+    const kHeightInLines = 26.5; // the screen and the line below it
+    const kPasteLimit = 254;     // what one line takes at most
+
+    const frame = document.getElementById('frame');
+    const screen = document.getElementById('screen');
+    const cursor = screen.querySelector('.cursor');
+    const caret = document.getElementById('caret');
+    const input = document.getElementById('keys');
+    const again = document.getElementById('again');
+
+    // The grid: 25 rows of 80 cells, each a span with its text and background colour.
+    const cells = [];
+    const texts = [];
+    const foregrounds = new Uint8Array(kColumns * kRows).fill(7);
+    {
+        const rows = document.createDocumentFragment();
+        for (let y = 1; y <= kRows; ++y) {
+            const row = document.createElement('div');
+            row.className = 'row';
+            row.dataset.row = String(y);
+            for (let x = 0; x < kColumns; ++x) {
+                const cell = document.createElement('span');
+                cell.className = 'f7 b0';
+                const text = document.createTextNode(' ');
+                cell.appendChild(text);
+                row.appendChild(cell);
+                cells.push(cell);
+                texts.push(text);
+            }
+            rows.appendChild(row);
+        }
+        screen.appendChild(rows);
+    }
+
+    function setState(state) {
+        screen.dataset.state = state;
+    }
+
+    // Code page 850 at the edge: the upper half comes from the drill itself.
+    const toCp850 = new Map();
+    function cp850(code) {
+        if (code >= 0x20 && code < 0x7f) return code;
+        return toCp850.get(code) || 0;
+    }
+
+    function begin(upperHalf) {
+        upperHalf.forEach((code, i) => toCp850.set(code, 0x80 + i));
+    }
+
+    let cursorX = 1;
+    let cursorY = 1;
+    function placeCursor(x, y) {
+        cursorX = x;
+        cursorY = y;
+        screen.dataset.cursor = x + ',' + y;
+        const left = x - 1 + 'ch';
+        const top = (y - 1) * kLineHeight + 'em';
+        cursor.style.left = left;
+        cursor.style.top = top;
+        caret.style.left = left;
+        caret.style.top = top;
+    }
+
+    // changes: pairs of a cell index and its look (code point, text colour << 16,
+    // background << 20).
+    function paint(changes, x, y) {
+        for (let i = 0; i < changes.length; i += 2) {
+            const at = changes[i];
+            const look = changes[i + 1];
+            const fg = (look >> 16) & 15;
+            texts[at].data = String.fromCharCode(look & 0xffff);
+            cells[at].className = 'f' + fg + ' b' + ((look >> 20) & 15);
+            foregrounds[at] = fg;
+        }
+        if (x !== cursorX || y !== cursorY) placeCursor(x, y);
+        cursor.className = 'cursor f' + foregrounds[(y - 1) * kColumns + x - 1];
+    }
+
+    // Keys wait here in order: a character as its code point, a key without one as
+    // -(PC key code). The drill takes them as CP850 byte | key code << 8.
+    const queue = [];
+    let keyWaiter = null;
+    let restartWaiter = null;
+
+    function push(key) {
+        if (restartWaiter) {
+            const wake = restartWaiter;
+            restartWaiter = null;
+            wake();
+            return;
+        }
+        queue.push(key);
+        if (keyWaiter) {
+            const key = takeKey();
+            if (key >= 0) {
+                const wake = keyWaiter;
+                keyWaiter = null;
+                setState('run');
+                wake(key);
+            }
+        }
+    }
+
+    function takeKey() {
+        while (queue.length > 0) {
+            const key = queue.shift();
+            if (key < 0) return -key << 8;
+            if (key === 8 || key === 13 || key === 27) return key; // Backspace, Enter, Escape
+            const byte = cp850(key);
+            if (byte !== 0) return byte; // a character CP850 lacks is ignored
+        }
+        return -1;
+    }
+
+    function waitKey() {
+        setState('key');
+        return new Promise((resolve) => {
+            keyWaiter = resolve;
+        });
+    }
+
+    async function sleepUntil(deadline) {
+        setState('pause');
+        for (;;) {
+            const left = deadline - performance.now();
+            if (left <= 0) break;
+            await new Promise((resolve) => setTimeout(resolve, Math.ceil(left)));
+        }
+        setState('run');
+    }
+
+    async function offerRestart() {
+        queue.length = 0; // keys typed during the farewell do not count
+        again.hidden = false;
+        setState('restart');
+        await new Promise((resolve) => {
+            restartWaiter = resolve;
+        });
+        again.hidden = true;
+        setState('run');
+    }
+
+    // Text as typed: each character that is no control goes in as a key.
+    function type(text) {
+        let taken = 0;
+        for (const ch of text.normalize('NFC')) {
+            if (taken === kPasteLimit) break;
+            const code = ch.codePointAt(0);
+            if (code < 0x20 || (code >= 0x7f && code < 0xa0)) continue;
+            push(code);
+            ++taken;
+        }
+    }
+
+    // Keys without text, by KeyboardEvent.key: Enter, Backspace and Escape as their
+    // control characters, the rest as PC key codes.
+    const kEditKeys = {Enter: 13, Backspace: 8, Escape: 27};
+    const kCodeKeys = {
+        Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77,
+        End: 79, ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83,
+    };
+
+    // The sound: created or woken by the first key or tap, as browsers require.
+    let audio = null;
+    function wakeAudio() {
+        if (navigator.userActivation && !navigator.userActivation.isActive) return;
+        const Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        try {
+            if (!audio) audio = new Context();
+            if (audio.state === 'suspended') {
+                const resumed = audio.resume();
+                if (resumed && resumed.catch) resumed.catch(() => {});
+            }
+        } catch (e) {
+            audio = null;
+        }
+    }
+
+    function ring() {
+        if (!audio || audio.state === 'suspended' || audio.state === 'closed') return;
+        try {
+            const t = audio.currentTime;
+            const tone = audio.createOscillator();
+            const volume = audio.createGain();
+            tone.type = 'square';
+            tone.frequency.value = 880;
+            volume.gain.setValueAtTime(0, t);
+            volume.gain.linearRampToValueAtTime(0.12, t + 0.005);
+            volume.gain.setValueAtTime(0.12, t + 0.12);
+            volume.gain.linearRampToValueAtTime(0, t + 0.15);
+            tone.connect(volume);
+            volume.connect(audio.destination);
+            tone.start(t);
+            tone.stop(t + 0.15);
+        } catch (e) {
+            // no sound then; the drill goes on
+        }
+    }
+
+    function hundredthsOfDay() {
+        const now = new Date();
+        return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 +
+               Math.floor(now.getMilliseconds() / 10);
+    }
+
+    function focusInput() {
+        if (document.activeElement !== input) input.focus({preventScroll: true});
+    }
+
+    document.addEventListener('keydown', (e) => {
+        if (e.isComposing || e.keyCode === 229) return; // the composition has it
+        if (e.ctrlKey || e.altKey || e.metaKey) return;  // the browser's own shortcuts
+        wakeAudio();
+        const edit = kEditKeys[e.key];
+        const code = kCodeKeys[e.key];
+        if (edit !== undefined || code !== undefined) {
+            e.preventDefault();
+            push(edit !== undefined ? edit : -code);
+            return;
+        }
+        if (e.target !== input) {
+            // Typed while the input had no focus: take the character here, then the
+            // input listens again.
+            focusInput();
+            if ([...e.key].length === 1) {
+                e.preventDefault();
+                type(e.key);
+            }
+        }
+    });
+
+    // Text arrives through the input element, from typing, the on-screen keyboard,
+    // paste and composition alike; what it takes is removed at once, so nothing counts twice.
+    let composing = false;
+    function takeInput() {
+        const text = input.value;
+        if (text === '') return;
+        input.value = '';
+        type(text);
+    }
+    input.addEventListener('beforeinput', (e) => {
+        if (e.isComposing || composing) return;
+        if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') {
+            e.preventDefault();
+            push(13);
+        } else if (e.inputType === 'deleteContentBackward') {
+            e.preventDefault();
+            push(8);
+        }
+    });
+    input.addEventListener('input', (e) => {
+        if (e.isComposing || composing) return;
+        takeInput();
+    });
+    input.addEventListener('compositionstart', () => {
+        composing = true;
+    });
+    input.addEventListener('compositionend', () => {
+        composing = false;
+        takeInput();
+    });
+
+    // A tap or click anywhere focuses the input (and so opens an on-screen keyboard),
+    // unless it ended a selection of text to copy; after the farewell it starts again.
+    document.addEventListener('click', () => {
+        wakeAudio();
+        if (restartWaiter) push(0);
+        const selection = window.getSelection();
+        if (selection && !selection.isCollapsed) return;
+        focusInput();
+    });
+
+    // The screen fills the visible part of the window: the visual viewport, so that an
+    // on-screen keyboard does not hide any of it.
+    frame.style.fontSize = '100px';
+    const chPerEm = screen.getBoundingClientRect().width / (kColumns * 100) || 0.6;
+    function fit() {
+        const view = window.visualViewport;
+        const zoom = view ? view.scale : 1;
+        const width = view ? view.width * zoom : window.innerWidth;
+        const height = view ? view.height * zoom : window.innerHeight;
+        const size = Math.max(
+            1, Math.min(width / (kColumns * chPerEm), height / (kHeightInLines * kLineHeight)));
+        frame.style.fontSize = size.toFixed(2) + 'px';
+        if (zoom > 1.001) return; // pinch-zoomed: the learner looks closer, leave it be
+        const left = (view ? view.offsetLeft : 0) + (width - kColumns * chPerEm * size) / 2;
+        const top = (view ? view.offsetTop : 0) +
+                    (height - kHeightInLines * kLineHeight * size) / 2;
+        frame.style.left = Math.max(0, left).toFixed(2) + 'px';
+        frame.style.top = Math.max(0, top).toFixed(2) + 'px';
+    }
+    fit();
+    window.addEventListener('resize', fit);
+    if (window.visualViewport) {
+        window.visualViewport.addEventListener('resize', fit);
+        window.visualViewport.addEventListener('scroll', fit);
+    }
+    placeCursor(1, 1);
+    focusInput();
+
+    // Should the drill ever stop on an error, the line below the screen says so.
+    Module.onAbort = () => {
+        again.textContent = 'Das Programm ist stehen geblieben. Bitte die Seite neu laden.';
+        again.hidden = false;
+        setState('stopped');
+    };
+
+    return {begin, paint, takeKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart};
+})();
