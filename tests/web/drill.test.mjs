@@ -1,0 +1,244 @@
+// The drill's page in headless Chromium, played the way a learner plays it: every screen at
+// its cells, in its colours, with its cursor, as the shared screens describe them for every
+// front end; keys typed every way a browser delivers them; bad input at every prompt; a
+// phone with a touch screen; the sound woken by the first gesture.
+//
+//   node tests/web/drill.test.mjs build-web/prozent.html
+//   UPDATE_SCREENSHOTS=1 node tests/web/drill.test.mjs build-web/prozent.html   (docs/screens/)
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { devices } from 'playwright-core';
+
+import {
+    Keys, answerFor, blinkingCursorFault, cell, controlFault, dump, gridFault, kTypings,
+    launchBrowser, lineBelow, pageUrl, readScreen, screenFault, sound, soundStub, textAt, waitFor,
+    waitForCursor, waitForScreen, waitForTask, waitForText,
+} from './drill_page.mjs';
+import { taskValues } from './screens.mjs';
+
+const url = pageUrl(process.argv[2] ?? process.env.PROZENT_PAGE);
+const kScreenshots = fileURLToPath(new URL('../../docs/screens/', import.meta.url));
+
+let browser;
+before(async () => {
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+});
+
+// A fresh page of the drill, with the sound stand-in; errors on the page fail the test.
+async function openDrill(contextOptions = {}) {
+    const context = await browser.newContext(contextOptions);
+    await context.addInitScript(soundStub);
+    await context.addInitScript(watchTitle);
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+    page.on('console', (m) => {
+        if (m.type() === 'error' || m.type() === 'warning') errors.push(`console: ${m.text()}`);
+    });
+    const keys = await Keys.on(page);
+    return { context, page, keys, errors };
+}
+
+// In the page, before the drill starts: notes, per change of the DOM, when each part of the
+// title first shows, and how many changes the keys typed meanwhile came after.
+function watchTitle() {
+    const seen = { changes: 0, parts: {}, keys: [] };
+    window.__title = seen;
+    const parts = [
+        ...Array.from({ length: 10 }, (_, i) => [`box row ${i + 3}`, i + 3, 12, '*']),
+        ['subtitle', 8, 29, 'Typ 1 - Prozentwert gesucht'],
+        ['credit', 10, 20, 'Erstellt als'],
+        ['name prompt', 18, 12, 'Vorname: '],
+    ];
+    new MutationObserver(() => {
+        seen.changes += 1;
+        for (const [name, row, column, text] of parts) {
+            if (name in seen.parts) continue;
+            const element = document.querySelector(`[data-row="${row}"]`);
+            if (element && element.textContent.substr(column - 1, text.length) === text) {
+                seen.parts[name] = seen.changes;
+            }
+        }
+    }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+    document.addEventListener('keydown', () => seen.keys.push(seen.changes), true);
+}
+
+async function screenshot(page, name) {
+    if (process.env.UPDATE_SCREENSHOTS !== '1') return;
+    mkdirSync(kScreenshots, { recursive: true });
+    await page.screenshot({ path: `${kScreenshots}${name}.png` });
+}
+
+async function expectBlinkingCursor(page) {
+    assert.equal(await blinkingCursorFault(page), null);
+}
+
+const learner = { name: 'Käthe Übel', stars: '*'.repeat(10 + 12) };
+
+// The evaluation: the working time, read off the screen, must lie between the bounds (s).
+async function expectEvaluation(page, worked, right, points, atLeast, atMost) {
+    const snap = await waitForText(page, 12, 23, 'Arbeitszeit: ');
+    const m = textAt(snap, 12, 23, 30).match(/^Arbeitszeit: (\d+) min +(\d+) s/);
+    assert.ok(m, dump(snap));
+    const values = {
+        ...learner, worked, right, wrong: worked - right, points, minutes: m[1],
+        seconds: m[2].padStart(2, ' '),
+    };
+    assert.equal(screenFault(snap, 'evaluation', values), null, dump(snap));
+    const seconds = Number(m[1]) * 60 + Number(m[2]);
+    assert.ok(Number(m[2]) < 60);
+    assert.ok(seconds >= Math.floor(atLeast) - 1 && seconds <= Math.ceil(atMost) + 1,
+              `working time ${seconds} s, expected ${atLeast.toFixed(1)}..${atMost.toFixed(1)}`);
+    await expectBlinkingCursor(page);
+    return snap;
+}
+
+const secondsSince = (ms) => (Date.now() - ms) / 1000;
+
+test('a whole run as a learner plays it, keys typed every way', async () => {
+    const { context, page, keys, errors } = await openDrill({
+        viewport: { width: 1024, height: 600 }, deviceScaleFactor: 1,
+    });
+    const beforeStart = Date.now();
+    await page.goto(url);
+
+    // The title builds up line by line; keys typed meanwhile wait for the name prompt.
+    await waitForText(page, 12, 3, '*'.repeat(62));
+    const titleSeen = Date.now();
+    assert.deepEqual(await sound(page), { contexts: 0, resumes: 0, tones: 0, silentTones: 0 },
+                     'no sound before the first key');
+    await keys.pressEach('Xaver');
+    let snap = await waitForText(page, 12, 18, 'Vorname: Xaver');
+    assert.equal(screenFault(snap, 'title', {}, { cursor: false }), null, dump(snap));
+    assert.deepEqual(snap.cursor, { column: 26, row: 18 });
+    const title = await page.evaluate(() => window.__title);
+    const order = ['box row 3', 'box row 4', 'box row 5', 'box row 6', 'box row 7', 'box row 8',
+        'box row 9', 'box row 10', 'box row 11', 'box row 12', 'subtitle', 'credit', 'name prompt'];
+    order.slice(1).forEach((part, i) => {
+        assert.ok(title.parts[part] > title.parts[order[i]],
+                  `${part} shows after ${order[i]}: ${JSON.stringify(title.parts)}`);
+    });
+    assert.ok(title.keys.length === 5 && title.keys.every((k) => k < title.parts['name prompt']),
+              `the keys came before the name prompt: ${JSON.stringify(title)}`);
+    const woken = await sound(page);
+    assert.ok(woken.resumes >= 1 && woken.tones === 0, `the first key wakes the sound: ${JSON.stringify(woken)}`);
+
+    await keys.press('Escape');
+    snap = await waitForScreen(page, 'title');
+    await expectBlinkingCursor(page);
+    await screenshot(page, 'title');
+
+    // The name, typed each way in turn: the same echo, in place and in colour. Escape takes
+    // back the whole line, Backspace one character, arrows nothing.
+    for (const [i, typing] of kTypings.entries()) {
+        await typing.type(keys, learner.name);
+        snap = await waitFor(page, (s) => (textAt(s, 12, 18, 19) === `Vorname: ${learner.name}` &&
+            s.cursor.column === 31 && s.cursor.row === 18 ? null : `'${textAt(s, 12, 18, 25)}'`),
+        `the name typed by ${typing.name}`);
+        for (let x = 21; x <= 30; ++x) {
+            assert.deepEqual([cell(snap, x, 18).fg, cell(snap, x, 18).bg], [15, 3], typing.name);
+        }
+        assert.equal(textAt(snap, 31, 18, 10), ' '.repeat(10), typing.name);
+        if (i < kTypings.length - 1) {
+            await keys.press('Escape');
+            await waitForScreen(page, 'title');
+        }
+    }
+    await keys.key('x');
+    await keys.press('ArrowLeft');
+    await keys.press('ArrowUp');
+    await keys.press('Backspace');
+    await waitFor(page, (s) => (textAt(s, 21, 18, 11) === `${learner.name} ` &&
+        s.cursor.column === 31 ? null : textAt(s, 21, 18, 11)), 'x taken back');
+    await keys.press('Enter');
+
+    // Greeting and introduction, waiting for Enter.
+    await waitForScreen(page, 'intro', learner);
+    await expectBlinkingCursor(page);
+    await keys.press('Enter');
+
+    // The task count: letters are read again in place, 11 draws the dialogue afresh.
+    await waitForScreen(page, 'count', learner);
+    await keys.insert('abc');
+    await keys.press('Enter');
+    await waitFor(page, (s) => (textAt(s, 47, 17, 3) === 'abc' && s.cursor.column === 47 &&
+        s.cursor.row === 17 ? null : 'not yet'), 'abc read again');
+    await keys.pressEach('11');
+    await keys.press('Enter');
+    await waitFor(page, (s) => screenFault(s, 'count', learner) ??
+        (textAt(s, 47, 17, 3) === '   ' ? null : 'not drawn again'), 'the count dialogue afresh');
+    await keys.pressEach('2');
+    await keys.press('Enter');
+
+    // First task, answered right from the task line.
+    let { task } = await waitForTask(page);
+    await expectBlinkingCursor(page);
+    await screenshot(page, 'task');
+    await keys.pressEach(answerFor(task));
+    await waitForScreen(page, 'answer', { answer: answerFor(task) });
+    await keys.press('Enter');
+    await waitForScreen(page, 'right', learner);
+    await screenshot(page, 'right');
+
+    // Second task, answered wrong: the worked solution, one tone, the star bar, Enter.
+    ({ task } = await waitForTask(page));
+    await keys.type(answerFor(task, 100));
+    await keys.press('Enter');
+    await waitForScreen(page, 'worked_solution', taskValues(task.p, task.G));
+    snap = await waitForScreen(page, 'enter_prompt');
+    assert.equal(screenFault(snap, 'worked_solution', taskValues(task.p, task.G)), null, dump(snap));
+    await expectBlinkingCursor(page);
+    assert.equal((await sound(page)).tones, 1);
+    await screenshot(page, 'worked-solution');
+    await keys.press('Enter');
+
+    // Evaluation: 2 worked, 1 right, 5 points. Other keys than j and n do nothing.
+    await expectEvaluation(page, 2, 1, 5, secondsSince(titleSeen), secondsSince(beforeStart));
+    await screenshot(page, 'evaluation');
+    await keys.press('ArrowUp');
+    await keys.key('x');
+    await keys.press('Enter');
+    await keys.key('j');
+
+    // Another series of one task, answered right; the counts carry over.
+    await waitFor(page, (s) => screenFault(s, 'count', learner) ??
+        (textAt(s, 47, 17, 3) === '   ' ? null : 'old input shows'), 'the count dialogue');
+    await keys.insert('1');
+    await keys.press('Enter');
+    ({ task } = await waitForTask(page));
+    await keys.insert(answerFor(task));
+    await keys.press('Enter');
+    await waitForScreen(page, 'right', learner);
+    await expectEvaluation(page, 3, 2, 6, secondsSince(titleSeen), secondsSince(beforeStart));
+    await keys.key('n');
+
+    // The farewell with its twelve tones; the last screen stays, a line below it offers
+    // to start again.
+    snap = await waitForScreen(page, 'farewell', learner);
+    let below = null;
+    for (const end = Date.now() + 20_000; !below && Date.now() < end;) {
+        below = await lineBelow(page);
+        if (!below) await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.ok(below, 'a line below the screen after the farewell');
+    assert.ok(below.below, `the line lies below the grid: ${below.text}`);
+    assert.match(below.text, /Taste|tippen|neu|noch einmal/i);
+    snap = await readScreen(page);
+    assert.equal(screenFault(snap, 'farewell', learner), null, dump(snap));
+    assert.equal((await sound(page)).tones, 1 + 12);
+    await screenshot(page, 'farewell');
+
+    // A key starts a fresh drill, and is not typed into it.
+    await keys.key('a');
+    await waitForText(page, 12, 3, '*'.repeat(62));
+    await waitForScreen(page, 'title');
+    assert.equal(await lineBelow(page), null, 'the line below has gone');
+
+    assert.deepEqual(errors, []);
+    await context.close();
+});

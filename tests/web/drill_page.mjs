@@ -1,0 +1,429 @@
+// The drill's page in headless Chromium, watched the way a learner sees it: the 80 x 25
+// cells of the grid with their colours (data-row, f<N> b<N>), the cursor (data-cursor), and
+// keys typed every way a browser delivers them.
+import { chromium } from 'playwright-core';
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { expectedCells, expectedScreen, taskValues } from './screens.mjs';
+
+export const kChromium = process.env.PROZENT_CHROMIUM || '/usr/bin/chromium';
+export const kTimeout = 20_000; // generous: the machine may be busy
+
+// Debian's Chromium, as root without its sandbox, and without the background connections it
+// would try on a closed network. Playwright gives it a fresh profile directory.
+export async function launchBrowser() {
+    if (!existsSync(kChromium)) {
+        throw new Error(`no Chromium at ${kChromium}: run scripts/deps.sh --browser (as root)`);
+    }
+    return chromium.launch({
+        executablePath: kChromium,
+        headless: true,
+        chromiumSandbox: false,
+        args: [
+            '--no-sandbox',
+            '--headless',
+            '--disable-gpu',
+            '--no-first-run',
+            '--disable-background-networking',
+            '--disable-component-update',
+            '--disable-sync',
+        ],
+    });
+}
+
+export function pageUrl(file) {
+    if (!file || !existsSync(file)) {
+        throw new Error(`no page at ${file}: build it with make web`);
+    }
+    return pathToFileURL(path.resolve(file)).href;
+}
+
+// --- The screen.
+
+// All 25 rows: text, and per character its text and background colour; the cursor.
+export async function readScreen(page) {
+    return page.evaluate(() => {
+        const rows = [...document.querySelectorAll('[data-row]')].sort(
+            (a, b) => Number(a.dataset.row) - Number(b.dataset.row));
+        const colour = (element, letter, grid) => {
+            for (let e = element; e && e !== grid.parentElement; e = e.parentElement) {
+                for (const name of e.classList) {
+                    const m = name.match(/^([fb])(\d+)$/);
+                    if (m && m[1] === letter) return Number(m[2]);
+                }
+            }
+            return -1;
+        };
+        const grid = rows.length ? rows[0].parentElement : null;
+        const out = rows.map((row) => {
+            const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
+            let text = '';
+            const fg = [];
+            const bg = [];
+            for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+                const f = colour(node.parentElement, 'f', grid);
+                const b = colour(node.parentElement, 'b', grid);
+                for (const ch of node.data) {
+                    text += ch;
+                    fg.push(f);
+                    bg.push(b);
+                }
+            }
+            return { number: Number(row.dataset.row), text, fg, bg, content: row.textContent };
+        });
+        const [column, row] = (grid?.dataset.cursor ?? '0,0').split(',').map(Number);
+        return { rows: out, cursor: { column, row } };
+    });
+}
+
+export function cell(snap, column, row) {
+    const r = snap.rows[row - 1];
+    return { ch: [...r.text][column - 1], fg: r.fg[column - 1], bg: r.bg[column - 1] };
+}
+
+export function textAt(snap, column, row, length) {
+    return [...snap.rows[row - 1].text].slice(column - 1, column - 1 + length).join('');
+}
+
+export function dump(snap) {
+    const rows = snap.rows.map((r) => `${String(r.number).padStart(2)}|${r.text.trimEnd()}`);
+    return `${rows.join('\n')}\ncursor ${snap.cursor.column},${snap.cursor.row}`;
+}
+
+// What the grid contract demands of every snapshot: 25 rows numbered 1..25, each of exactly
+// 80 characters, every character in a text and a background colour of the PC palette.
+export function gridFault(snap) {
+    if (snap.rows.length !== 25) return `${snap.rows.length} rows instead of 25`;
+    for (const [i, r] of snap.rows.entries()) {
+        if (r.number !== i + 1) return `row ${i + 1} is numbered ${r.number}`;
+        if ([...r.content].length !== 80) return `row ${r.number} has ${[...r.content].length} characters`;
+        for (let x = 0; x < 80; ++x) {
+            if (!(r.fg[x] >= 0 && r.fg[x] <= 15 && r.bg[x] >= 0 && r.bg[x] <= 15)) {
+                return `cell ${x + 1},${r.number} has colours f${r.fg[x]} b${r.bg[x]}`;
+            }
+        }
+    }
+    return null;
+}
+
+// The first difference from a shared screen, or null when the page shows it.
+export function screenFault(snap, name, values = {}, { cursor = true } = {}) {
+    const grid = gridFault(snap);
+    if (grid) return grid;
+    for (const want of expectedCells(name, values)) {
+        const got = cell(snap, want.column, want.row);
+        if (got.ch !== want.ch || got.fg !== want.fg || got.bg !== want.bg) {
+            return `screen ${name}: cell ${want.column},${want.row} '${got.ch}' f${got.fg} b${got.bg}` +
+                   `, expected '${want.ch}' f${want.fg} b${want.bg}`;
+        }
+    }
+    const at = expectedScreen(name).cursor;
+    if (cursor && at && (snap.cursor.column !== at.column || snap.cursor.row !== at.row)) {
+        return `screen ${name}: cursor at ${snap.cursor.column},${snap.cursor.row}` +
+               `, expected ${at.column},${at.row}`;
+    }
+    return null;
+}
+
+// Reads the screen until `fault` returns null for it; on time-out fails with the last fault
+// and the screen.
+export async function waitFor(page, fault, what, timeout = kTimeout) {
+    const end = Date.now() + timeout;
+    for (;;) {
+        const snap = await readScreen(page);
+        const why = fault(snap);
+        if (why === null) return snap;
+        if (Date.now() > end) {
+            throw new Error(`waiting for ${what}: ${why}\n${dump(snap)}`);
+        }
+        await new Promise((resolve) => setTimeout(resolve, 25));
+    }
+}
+
+export function waitForScreen(page, name, values = {}, options = {}) {
+    return waitFor(page, (s) => screenFault(s, name, values, options), `screen ${name}`,
+                   options.timeout);
+}
+
+export function waitForText(page, column, row, text, timeout) {
+    return waitFor(page, (s) => {
+        const shown = textAt(s, column, row, [...text].length);
+        return shown === text ? null : `'${shown}' at ${column},${row} instead of '${text}'`;
+    }, `'${text}' at ${column},${row}`, timeout);
+}
+
+export function waitForCursor(page, column, row, timeout) {
+    return waitFor(page, (s) => (s.cursor.column === column && s.cursor.row === row
+        ? null : `cursor at ${s.cursor.column},${s.cursor.row}`),
+    `the cursor at ${column},${row}`, timeout);
+}
+
+// The task as the task line at screen row 17 shows it.
+export function readTask(snap) {
+    const m = textAt(snap, 11, 17, 40).match(/^(\d+) % von (\d+) kg sind\.\.\.\.\. *$/);
+    return m ? { p: Number(m[1]), G: Number(m[2]) } : null;
+}
+
+// W in hundredths plus `plus`, with two decimals, as the learner types it.
+export function answerFor(task, plus = 0) {
+    const hundredths = task.p * task.G + plus;
+    return `${Math.floor(hundredths / 100)}.${String(hundredths % 100).padStart(2, '0')}`;
+}
+
+// The task screen, waiting at its entry field.
+export async function waitForTask(page) {
+    let task = null;
+    const snap = await waitFor(page, (s) => {
+        task = readTask(s);
+        if (!task) return `no task line: '${textAt(s, 11, 17, 40)}'`;
+        return screenFault(s, 'task', taskValues(task.p, task.G));
+    }, 'a task');
+    return { task, snap };
+}
+
+// No control character of C0, DEL or C1 anywhere on the grid.
+export function controlFault(snap) {
+    for (const r of snap.rows) {
+        for (const [i, ch] of [...r.content].entries()) {
+            const code = ch.codePointAt(0);
+            if (code < 0x20 || (code >= 0x7f && code < 0xa0)) {
+                return `U+${code.toString(16).padStart(4, '0')} at ${i + 1},${r.number}`;
+            }
+        }
+    }
+    return null;
+}
+
+// The blinking cursor: an element beside the rows, visible, animated, over the cell that
+// data-cursor names. Null when it shows there, otherwise what is wrong.
+export async function blinkingCursorFault(page) {
+    return page.evaluate(() => {
+        const rows = [...document.querySelectorAll('[data-row]')];
+        const grid = rows[0]?.parentElement;
+        if (!grid) return 'no grid';
+        const [x, y] = grid.dataset.cursor.split(',').map(Number);
+        const row = rows.find((r) => Number(r.dataset.row) === y);
+        // The cell's box, from its character.
+        const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
+        let left = x - 1;
+        let box = null;
+        for (let node = walker.nextNode(); node && !box; node = walker.nextNode()) {
+            if (left < node.data.length) {
+                const range = document.createRange();
+                range.setStart(node, left);
+                range.setEnd(node, left + 1);
+                box = range.getBoundingClientRect();
+            } else {
+                left -= node.data.length;
+            }
+        }
+        if (!box) return `no cell ${x},${y}`;
+        const candidates = [...grid.querySelectorAll('*')].filter((e) => !e.closest('[data-row]'));
+        const reasons = [];
+        for (const e of candidates) {
+            const style = getComputedStyle(e);
+            const r = e.getBoundingClientRect();
+            if (style.display === 'none' || style.visibility === 'hidden' || r.width === 0 ||
+                r.height === 0) {
+                reasons.push(`${e.className}: not shown`);
+                continue;
+            }
+            if (style.animationName === 'none') {
+                reasons.push(`${e.className}: does not blink`);
+                continue;
+            }
+            const cx = r.left + r.width / 2;
+            const cy = r.top + r.height / 2;
+            if (cx >= box.left && cx <= box.right && cy >= box.top - 1 && cy <= box.bottom + 1) {
+                return null;
+            }
+            reasons.push(`${e.className}: at ${r.left.toFixed(1)},${r.top.toFixed(1)}, cell at ` +
+                         `${box.left.toFixed(1)},${box.top.toFixed(1)}`);
+        }
+        return `no blinking cursor over cell ${x},${y} (${reasons.join('; ') || 'nothing beside the rows'})`;
+    });
+}
+
+// The line below the grid, when one shows: its text and whether it lies below the grid.
+export async function lineBelow(page) {
+    return page.evaluate(() => {
+        const rows = [...document.querySelectorAll('[data-row]')];
+        const grid = rows[0]?.parentElement;
+        const bottom = grid.getBoundingClientRect().bottom;
+        const shown = [...document.body.querySelectorAll('*')].filter((e) => {
+            if (grid.contains(e) || e.contains(grid) || ['SCRIPT', 'STYLE', 'NOSCRIPT', 'TEXTAREA', 'INPUT'].includes(e.tagName)) return false;
+            const r = e.getBoundingClientRect();
+            return e.checkVisibility() && r.height > 0 && e.innerText.trim() !== '';
+        });
+        if (shown.length === 0) return null;
+        const e = shown[0];
+        return { text: e.innerText.trim(), below: e.getBoundingClientRect().top >= bottom - 0.5 };
+    });
+}
+
+// --- Keys, every way a browser delivers them.
+
+// Where a German keyboard has the umlauts and ß.
+const kGermanKeys = {
+    'ä': { code: 'Quote', keyCode: 222 },
+    'ö': { code: 'Semicolon', keyCode: 186 },
+    'ü': { code: 'BracketLeft', keyCode: 219 },
+    'ß': { code: 'Minus', keyCode: 189 },
+};
+
+export class Keys {
+    constructor(page, cdp) {
+        this.page = page;
+        this.cdp = cdp;
+    }
+
+    static async on(page) {
+        return new Keys(page, await page.context().newCDPSession(page));
+    }
+
+    // One key of a German keyboard: key down with its text, key up.
+    async key(ch) {
+        const lower = ch.toLowerCase();
+        const german = kGermanKeys[lower];
+        if (!german) {
+            await this.page.keyboard.press(ch === ' ' ? 'Space' : ch);
+            return;
+        }
+        const shift = ch !== lower;
+        const event = {
+            key: ch, code: german.code, windowsVirtualKeyCode: german.keyCode,
+            nativeVirtualKeyCode: german.keyCode, modifiers: shift ? 8 : 0,
+        };
+        await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', text: ch, unmodifiedText: lower, ...event });
+        await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+    }
+
+    // Text as key presses, one key each.
+    async pressEach(text) {
+        for (const ch of text) await this.key(ch);
+    }
+
+    // Text as the input element receives it from an on-screen keyboard or a paste
+    // without keys: beforeinput and input only.
+    async insert(text) {
+        await this.page.keyboard.insertText(text);
+    }
+
+    // Playwright's typing: key events for what a US keyboard has, inserted text for the rest.
+    async type(text) {
+        await this.page.keyboard.type(text);
+    }
+
+    // A dead key, then the letter: the composition shows the accent, then gives the umlaut.
+    async deadKey(accent, letter, result) {
+        const dead = { key: 'Dead', code: 'Equal', windowsVirtualKeyCode: 221, nativeVirtualKeyCode: 221 };
+        await this.cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...dead });
+        await this.cdp.send('Input.imeSetComposition', { text: accent, selectionStart: 1, selectionEnd: 1 });
+        await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...dead });
+        const shift = letter !== letter.toLowerCase();
+        const key = { key: 'Process', code: `Key${letter.toUpperCase()}`, windowsVirtualKeyCode: 229,
+            nativeVirtualKeyCode: 229, modifiers: shift ? 8 : 0 };
+        await this.cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key });
+        await this.cdp.send('Input.insertText', { text: result });
+        await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+    }
+
+    // Umlauts through dead-key compositions, everything else as key presses.
+    async composeEach(text) {
+        const composed = { 'ä': 'a', 'ö': 'o', 'ü': 'u', 'Ä': 'A', 'Ö': 'O', 'Ü': 'U' };
+        for (const ch of text) {
+            if (composed[ch]) await this.deadKey('¨', composed[ch], ch);
+            else await this.key(ch);
+        }
+    }
+
+    // Text left in composition: shown by the input method, never committed.
+    async compose(text) {
+        await this.cdp.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+    }
+
+    // Ends a composition without text.
+    async cancelComposition() {
+        await this.cdp.send('Input.imeSetComposition', { text: '', selectionStart: 0, selectionEnd: 0 });
+    }
+
+    // A paste from the clipboard with the browser's own shortcut.
+    async paste(text) {
+        await this.page.evaluate((t) => navigator.clipboard.writeText(t), text);
+        await this.page.keyboard.press('ControlOrMeta+V');
+    }
+
+    press(name) {
+        return this.page.keyboard.press(name);
+    }
+}
+
+// The ways of typing a text, as one table: each types `text` and nothing else.
+export const kTypings = [
+    { name: 'key events', type: (keys, text) => keys.pressEach(text) },
+    { name: 'inserted text', type: (keys, text) => keys.insert(text) },
+    { name: "playwright's typing", type: (keys, text) => keys.type(text) },
+    { name: 'dead-key composition', type: (keys, text) => keys.composeEach(text) },
+];
+
+// --- The sound, through a stand-in for the Web Audio API that starts suspended, as a
+// browser's audio context does before the first gesture.
+
+export function soundStub() {
+    const sound = { contexts: 0, resumes: 0, tones: 0, silentTones: 0 };
+    window.__sound = sound;
+    const param = () => {
+        const p = { value: 0 };
+        for (const m of ['setValueAtTime', 'linearRampToValueAtTime', 'exponentialRampToValueAtTime',
+            'setTargetAtTime', 'cancelScheduledValues']) {
+            p[m] = () => p;
+        }
+        return p;
+    };
+    const node = () => ({ connect: (n) => n, disconnect() {} });
+    class StubAudioContext {
+        constructor() {
+            sound.contexts += 1;
+            this.state = 'suspended';
+            this.destination = node();
+        }
+        get currentTime() {
+            return performance.now() / 1000;
+        }
+        resume() {
+            sound.resumes += 1;
+            this.state = 'running';
+            return Promise.resolve();
+        }
+        suspend() {
+            this.state = 'suspended';
+            return Promise.resolve();
+        }
+        close() {
+            this.state = 'closed';
+            return Promise.resolve();
+        }
+        createOscillator() {
+            const context = this;
+            return {
+                ...node(), type: 'sine', frequency: param(), detune: param(),
+                start() {
+                    if (context.state === 'running') sound.tones += 1;
+                    else sound.silentTones += 1;
+                },
+                stop() {},
+            };
+        }
+        createGain() {
+            return { ...node(), gain: param() };
+        }
+    }
+    window.AudioContext = StubAudioContext;
+    window.webkitAudioContext = StubAudioContext;
+}
+
+export function sound(page) {
+    return page.evaluate(() => ({ ...window.__sound }));
+}
