@@ -6,8 +6,8 @@ var page = (() => {
 
     const kColumns = 80;
     const kRows = 25;
-    const kLineHeight = 1.2;     // row height in em; a cell is about twice as high as wide
-    const kHeightInLines = 26.5; // the screen and the line below it
+    const kCellShape = 2;         // a cell is twice as high as wide, like a PC's text cell
+    const kHeightInRows = 26.25;  // the screen and the line below it
     const kPasteLimit = 254;     // what one line takes at most
 
     const frame = document.getElementById('frame');
@@ -62,12 +62,8 @@ var page = (() => {
         cursorX = x;
         cursorY = y;
         screen.dataset.cursor = x + ',' + y;
-        const left = x - 1 + 'ch';
-        const top = (y - 1) * kLineHeight + 'em';
-        cursor.style.left = left;
-        cursor.style.top = top;
-        caret.style.left = left;
-        caret.style.top = top;
+        frame.style.setProperty('--x', x - 1);
+        frame.style.setProperty('--y', y - 1);
     }
 
     // changes: pairs of a cell index and its look (code point, text colour << 16,
@@ -281,23 +277,32 @@ var page = (() => {
     });
 
     // The screen fills the visible part of the window: the visual viewport, so that an
-    // on-screen keyboard does not hide any of it.
+    // on-screen keyboard does not hide any of it. Cells measure whole device pixels where
+    // the browser lays out that finely (page.css covers the seams where it does not).
+    const probe = document.createElement('span');
+    probe.textContent = '0'.repeat(kColumns);
     frame.style.fontSize = '100px';
-    const chPerEm = screen.getBoundingClientRect().width / (kColumns * 100) || 0.6;
+    frame.appendChild(probe);
+    const advancePerEm = probe.getBoundingClientRect().width / (kColumns * 100) || 0.6;
+    probe.remove();
     function fit() {
         const view = window.visualViewport;
         const zoom = view ? view.scale : 1;
         const width = view ? view.width * zoom : window.innerWidth;
         const height = view ? view.height * zoom : window.innerHeight;
-        const size = Math.max(
-            1, Math.min(width / (kColumns * chPerEm), height / (kHeightInLines * kLineHeight)));
-        frame.style.fontSize = size.toFixed(2) + 'px';
+        const dpr = window.devicePixelRatio || 1;
+        const snap = (px) => Math.max(1, Math.floor(px * dpr)) / dpr;
+        const cellWidth = snap(Math.min(width / kColumns, height / (kHeightInRows * kCellShape)));
+        const rowHeight = snap(cellWidth * kCellShape);
+        const fontSize = Math.min(cellWidth / advancePerEm, rowHeight / 1.15);
+        frame.style.setProperty('--cell', cellWidth + 'px');
+        frame.style.setProperty('--row', rowHeight + 'px');
+        frame.style.fontSize = fontSize.toFixed(2) + 'px';
         if (zoom > 1.001) return; // pinch-zoomed: the learner looks closer, leave it be
-        const left = (view ? view.offsetLeft : 0) + (width - kColumns * chPerEm * size) / 2;
-        const top = (view ? view.offsetTop : 0) +
-                    (height - kHeightInLines * kLineHeight * size) / 2;
-        frame.style.left = Math.max(0, left).toFixed(2) + 'px';
-        frame.style.top = Math.max(0, top).toFixed(2) + 'px';
+        const left = (view ? view.offsetLeft : 0) + (width - kColumns * cellWidth) / 2;
+        const top = (view ? view.offsetTop : 0) + (height - kHeightInRows * rowHeight) / 2;
+        frame.style.left = Math.round(Math.max(0, left) * dpr) / dpr + 'px';
+        frame.style.top = Math.round(Math.max(0, top) * dpr) / dpr + 'px';
     }
     fit();
     window.addEventListener('resize', fit);
