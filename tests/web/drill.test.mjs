@@ -98,6 +98,15 @@ async function expectEvaluation(page, worked, right, points, atLeast, atMost) {
     return snap;
 }
 
+async function waitForLineBelow(page) {
+    for (const end = Date.now() + 20_000; Date.now() < end;) {
+        const below = await lineBelow(page);
+        if (below) return below;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.fail('no line below the screen after the farewell');
+}
+
 const secondsSince = (ms) => (Date.now() - ms) / 1000;
 
 test('a whole run as a learner plays it, keys typed every way', async () => {
@@ -220,12 +229,7 @@ test('a whole run as a learner plays it, keys typed every way', async () => {
     // The farewell with its twelve tones; the last screen stays, a line below it offers
     // to start again.
     snap = await waitForScreen(page, 'farewell', learner);
-    let below = null;
-    for (const end = Date.now() + 20_000; !below && Date.now() < end;) {
-        below = await lineBelow(page);
-        if (!below) await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    assert.ok(below, 'a line below the screen after the farewell');
+    const below = await waitForLineBelow(page);
     assert.ok(below.below, `the line lies below the grid: ${below.text}`);
     assert.match(below.text, /Taste|tippen|neu|noch einmal/i);
     snap = await readScreen(page);
@@ -239,6 +243,169 @@ test('a whole run as a learner plays it, keys typed every way', async () => {
     await waitForScreen(page, 'title');
     assert.equal(await lineBelow(page), null, 'the line below has gone');
 
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
+// --- Bad input: whatever the keyboard, a paste or a composition delivers, every prompt
+// keeps waiting in its state and no control character reaches the grid.
+
+const c0 = Array.from({ length: 32 }, (_, i) => String.fromCharCode(i)).join('');
+const c1 = Array.from({ length: 32 }, (_, i) => String.fromCharCode(0x80 + i)).join('');
+const kPaste = '1234567890'.repeat(1000);
+
+const kHostile = [
+    { name: 'C0 controls as text', send: (k) => k.insert(c0) },
+    { name: 'DEL and C1 controls as text', send: (k) => k.insert(`\x7f${c1}`) },
+    {
+        name: 'keys with Ctrl, Alt or Meta',
+        send: async (k) => {
+            for (const key of ['Control+m', 'Control+j', 'Control+h', 'Control+BracketLeft',
+                'Control+a', 'Alt+n', 'Alt+j', 'Alt+7', 'Meta+n',
+                'Control+Enter', 'Alt+Backspace', 'Control+Escape']) {
+                await k.press(key);
+            }
+        },
+    },
+    {
+        name: 'undo and redo in the input element',
+        send: async (k) => {
+            for (const key of ['Control+z', 'Control+y', 'Control+Shift+z']) await k.press(key);
+        },
+    },
+    {
+        name: 'keys without a character',
+        send: async (k) => {
+            for (const key of ['Tab', 'F1', 'F10', 'Delete', 'Home', 'End', 'PageUp', 'PageDown',
+                'Insert', 'ArrowLeft', 'ArrowRight', 'ArrowDown', 'Shift', 'CapsLock', 'ContextMenu']) {
+                await k.press(key);
+            }
+        },
+    },
+    { name: 'controls pasted', send: (k) => k.paste(`\r\n\t\x07\x1b\x7f\u0085\u009b${c0}`) },
+    { name: 'text left in composition', send: async (k) => { await k.compose('ä'); await k.compose('äh'); await k.cancelComposition(); } },
+    { name: 'a composition ending in controls', send: async (k) => { await k.compose('x'); await k.cdp.send('Input.insertText', { text: '\x1b\x01\u0085' }); } },
+    { name: 'a paste of 10,000 characters', send: (k) => k.paste(kPaste), paste: true },
+];
+
+// At a line prompt: a marker character, the input, a sentinel character. The sentinel
+// must land right after the marker, in its colours, and nothing else may have changed.
+// A paste fills the line (254 characters at most), which Escape takes back.
+async function hostileAtLinePrompt(page, keys, prompt, hostile) {
+    const what = `${prompt.name} / ${hostile.name}`;
+    const start = (await readScreen(page)).cursor;
+    await keys.key('7');
+    const before = await waitFor(page, (s) => (cell(s, start.column, start.row).ch === '7' &&
+        s.cursor.column === start.column + 1 ? null : 'no marker'), `${what}: the marker`);
+    await hostile.send(keys);
+    let at = before.cursor;
+    if (hostile.paste) {
+        if (prompt.name === 'name') {
+            // 253 more characters after the marker, from 22,18 to 49,21 in the drill window.
+            const snap = await waitForText(page, 49, 21, kPaste[252]);
+            const echoed = textAt(snap, 22, 18, 56) + textAt(snap, 3, 19, 75) +
+                textAt(snap, 3, 20, 75) + textAt(snap, 3, 21, 48);
+            assert.equal(echoed, `${kPaste.slice(0, 253)} `, what);
+        }
+        assert.equal(controlFault(await readScreen(page)), null, what);
+        await keys.press('Escape');
+        at = start;
+    }
+    await keys.key('9');
+    // After a paste that scrolled the window, the line starts as many rows higher.
+    const after = await waitFor(page, (s) => {
+        const row = hostile.paste ? s.cursor.row : at.row;
+        return cell(s, at.column, row).ch === '9' && s.cursor.column === at.column + 1 &&
+            row <= at.row ? null : 'no sentinel';
+    }, `${what}: the sentinel`);
+    const lineStart = hostile.paste ? { column: at.column, row: after.cursor.row } : start;
+    assert.equal(controlFault(after), null, what);
+    assert.equal(gridFault(after), null, what);
+    if (!hostile.paste || prompt.name === 'name') {
+        const marker = cell(before, start.column, start.row);
+        for (let row = 1; row <= 25; ++row) {
+            for (let column = 1; column <= 80; ++column) {
+                let want = cell(before, column, row);
+                if (column === at.column && row === at.row) want = { ...marker, ch: '9' };
+                else if (hostile.paste && column === start.column + 1 && row === start.row) continue;
+                assert.deepEqual(cell(after, column, row), want, `${what}: cell ${column},${row}\n${dump(after)}`);
+            }
+        }
+    }
+    await keys.press('Escape');
+    await waitForCursor(page, lineStart.column, lineStart.row);
+}
+
+// At the j/n prompt: nothing on the screen changes.
+async function hostileAtKeyPrompt(page, keys, prompt, hostile) {
+    const before = await readScreen(page);
+    await hostile.send(keys);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
+    const after = await readScreen(page);
+    assert.equal(controlFault(after), null, `${prompt.name} / ${hostile.name}`);
+    assert.deepEqual(after, before, `${prompt.name} / ${hostile.name}\n${dump(after)}`);
+}
+
+test('bad input at every prompt: the prompt keeps its state, no control reaches the grid', async () => {
+    const { context, page, keys, errors } = await openDrill({ viewport: { width: 1024, height: 600 } });
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    await page.goto(url);
+    const anna = { name: 'Anna', stars: '*'.repeat(4 + 12) };
+    let task = null;
+    const prompts = [
+        {
+            name: 'name', line: true,
+            reach: () => waitForScreen(page, 'title'),
+            leave: async () => { await keys.insert('Anna'); await keys.press('Enter'); },
+        },
+        {
+            name: 'Enter after the introduction', line: true,
+            reach: () => waitForScreen(page, 'intro', anna),
+            leave: () => keys.press('Enter'),
+        },
+        {
+            name: 'count', line: true,
+            reach: () => waitForScreen(page, 'count', anna),
+            leave: async () => { await keys.insert('1'); await keys.press('Enter'); },
+        },
+        {
+            name: 'answer', line: true,
+            reach: async () => { ({ task } = await waitForTask(page)); },
+            leave: async () => { await keys.insert('0'); await keys.press('Enter'); },
+        },
+        {
+            name: 'Enter under the worked solution', line: true,
+            reach: async () => {
+                await waitForScreen(page, 'enter_prompt');
+                await waitForScreen(page, 'worked_solution', taskValues(task.p, task.G));
+            },
+            leave: () => keys.press('Enter'),
+        },
+        {
+            name: 'j or n', line: false,
+            reach: async () => {
+                await waitForText(page, 12, 23, 'Arbeitszeit: ');
+                await waitForText(page, 12, 8, 'Du hast 1 Aufgaben bearbeitet.');
+                await waitForCursor(page, 3, 24);
+            },
+            leave: () => keys.key('n'),
+        },
+    ];
+    for (const prompt of prompts) {
+        await prompt.reach();
+        for (const hostile of kHostile) {
+            if (prompt.line) await hostileAtLinePrompt(page, keys, prompt, hostile);
+            else await hostileAtKeyPrompt(page, keys, prompt, hostile);
+        }
+        await prompt.leave();
+    }
+
+    // The drill went on as the learner meant: one task, wrong, then the farewell; a click
+    // starts again.
+    await waitForScreen(page, 'farewell', anna);
+    await waitForLineBelow(page);
+    await page.mouse.click(500, 300);
+    await waitForScreen(page, 'title');
     assert.deepEqual(errors, []);
     await context.close();
 });
