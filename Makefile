@@ -22,7 +22,9 @@ build: deps
 run: build
 	@./$(BUILD)/prozent
 
-test: build
+# The browser tests open the page that `make web` builds, in the system's Chromium.
+test: build web
+	@scripts/deps.sh --browser
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps

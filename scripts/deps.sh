@@ -4,13 +4,44 @@
 #   scripts/deps.sh            compiler, CMake, ncurses, GoogleTest, libvterm
 #   scripts/deps.sh --checks   and clang with its sanitizer runtime, clang-tidy, cppcheck
 #   scripts/deps.sh --web      and Emscripten with Node.js, for the browser page
+#   scripts/deps.sh --browser  and Chromium, Node.js with npm and the npm packages of
+#                              tests/web (npm ci), for the browser tests and benchmark
 set -eu
+
+# The browser tests: the Debian packages first, then the npm packages that
+# tests/web/package-lock.json pins (playwright-core, which drives the system's Chromium;
+# it downloads no browser of its own).
+if [ "${1:-}" = "--browser" ]; then
+    "$0" --browser-packages
+    if ! command -v npm >/dev/null 2>&1; then
+        "$0" --browser-npm
+    fi
+    if ! node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 20 ? 0 : 1)'; then
+        echo "deps: the browser tests need Node.js 20 or later; this is $(node --version)" >&2
+        exit 1
+    fi
+    web_tests="$(cd "$(dirname "$0")/../tests/web" && pwd)"
+    if ! (cd "$web_tests" && npm ls --silent >/dev/null 2>&1); then
+        echo "deps: npm ci in $web_tests"
+        if ! (cd "$web_tests" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error); then
+            echo "deps: npm ci failed; the browser tests need playwright-core from the npm registry" >&2
+            exit 1
+        fi
+    fi
+    exit 0
+fi
 packages="g++ cmake make pkg-config libncurses-dev googletest libgtest-dev libvterm-dev"
 if [ "${1:-}" = "--checks" ]; then
     packages="$packages clang libclang-rt-14-dev clang-tidy cppcheck"
 fi
 if [ "${1:-}" = "--web" ]; then
     packages="$packages emscripten nodejs"
+fi
+if [ "${1:-}" = "--browser-packages" ]; then
+    packages="$packages chromium nodejs"
+fi
+if [ "${1:-}" = "--browser-npm" ]; then
+    packages="npm" # when Node.js came without it
 fi
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -1,12 +1,15 @@
 // The drill's page in headless Chromium, watched the way a learner sees it: the 80 x 25
 // cells of the grid with their colours (data-row, f<N> b<N>), the cursor (data-cursor), and
 // keys typed every way a browser delivers them.
-import { chromium } from 'playwright-core';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { expectedCells, expectedScreen, taskValues } from './screens.mjs';
+
+export const { chromium, devices } = await import('playwright-core').catch(() => {
+    throw new Error('playwright-core is missing: run scripts/deps.sh --browser (npm ci in tests/web)');
+});
 
 export const kChromium = process.env.PROZENT_CHROMIUM || '/usr/bin/chromium';
 export const kTimeout = 20_000; // generous: the machine may be busy
