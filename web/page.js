@@ -6,7 +6,8 @@ var page = (() => {
 
     const kColumns = 80;
     const kRows = 25;
-    const kCellShape = 2;         // a cell is twice as high as wide, like a PC's text cell
+    const kCellShape = 2;         // a cell is about twice as high as wide, like a PC's text cell
+    const kWidestCell = 1 / 1.8;  // of the row height, when whole rows leave room to spare
     const kHeightInRows = 26.25;  // the screen and the line below it
     const kPasteLimit = 254;     // what one line takes at most
 
@@ -277,8 +278,9 @@ var page = (() => {
     });
 
     // The screen fills the visible part of the window: the visual viewport, so that an
-    // on-screen keyboard does not hide any of it. Cells measure whole device pixels where
-    // the browser lays out that finely (page.css covers the seams where it does not).
+    // on-screen keyboard does not hide any of it. Rows are whole CSS pixels high, so every
+    // row's text sits alike in its row; cells are whole device pixels wide (page.css covers
+    // the seams where the browser lays out more coarsely than that).
     const probe = document.createElement('span');
     probe.textContent = '0'.repeat(kColumns);
     frame.style.fontSize = '100px';
@@ -291,9 +293,11 @@ var page = (() => {
         const width = view ? view.width * zoom : window.innerWidth;
         const height = view ? view.height * zoom : window.innerHeight;
         const dpr = window.devicePixelRatio || 1;
-        const snap = (px) => Math.max(1, Math.floor(px * dpr)) / dpr;
-        const cellWidth = snap(Math.min(width / kColumns, height / (kHeightInRows * kCellShape)));
-        const rowHeight = snap(cellWidth * kCellShape);
+        const rowHeight = Math.max(
+            2, Math.floor(Math.min((width / kColumns) * kCellShape, height / kHeightInRows)));
+        const cellWidth =
+            Math.max(1, Math.floor(Math.min(width / kColumns, rowHeight * kWidestCell) * dpr)) /
+            dpr;
         const fontSize = Math.min(cellWidth / advancePerEm, rowHeight / 1.15);
         frame.style.setProperty('--cell', cellWidth + 'px');
         frame.style.setProperty('--row', rowHeight + 'px');
@@ -302,7 +306,7 @@ var page = (() => {
         const left = (view ? view.offsetLeft : 0) + (width - kColumns * cellWidth) / 2;
         const top = (view ? view.offsetTop : 0) + (height - kHeightInRows * rowHeight) / 2;
         frame.style.left = Math.round(Math.max(0, left) * dpr) / dpr + 'px';
-        frame.style.top = Math.round(Math.max(0, top) * dpr) / dpr + 'px';
+        frame.style.top = Math.round(Math.max(0, top)) + 'px';
     }
     fit();
     window.addEventListener('resize', fit);
