@@ -2,8 +2,6 @@
 // the on-screen keyboard and paste, pauses on the page's clock, the tone.
 // It runs ahead of the compiled drill, which calls into `page` (see page.cpp).
 var page = (() => {
-    'use strict';
-
     const kColumns = 80;
     const kRows = 25;
     const kCellShape = 2;         // a cell is about twice as high as wide, like a PC's text cell
@@ -214,7 +212,12 @@ var page = (() => {
         if (document.activeElement !== input) input.focus({preventScroll: true});
     }
 
+    // The editing key of the key press under way: should the input element report the
+    // same key again as an edit (an on-screen keyboard may, whatever keydown said), it
+    // does not count twice.
+    let keyDown = '';
     document.addEventListener('keydown', (e) => {
+        keyDown = '';
         if (e.isComposing || e.keyCode === 229) return; // the composition has it
         if (e.ctrlKey || e.altKey || e.metaKey) return;  // the browser's own shortcuts
         wakeAudio();
@@ -222,6 +225,7 @@ var page = (() => {
         const code = kCodeKeys[e.key];
         if (edit !== undefined || code !== undefined) {
             e.preventDefault();
+            keyDown = e.key;
             push(edit !== undefined ? edit : -code);
             return;
         }
@@ -234,6 +238,9 @@ var page = (() => {
                 type(e.key);
             }
         }
+    });
+    document.addEventListener('keyup', () => {
+        keyDown = '';
     });
 
     // Text arrives through the input element, from typing, the on-screen keyboard,
@@ -249,10 +256,10 @@ var page = (() => {
         if (e.isComposing || composing) return;
         if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') {
             e.preventDefault();
-            push(13);
+            if (keyDown !== 'Enter') push(13);
         } else if (e.inputType === 'deleteContentBackward') {
             e.preventDefault();
-            push(8);
+            if (keyDown !== 'Backspace') push(8);
         }
     });
     input.addEventListener('input', (e) => {
@@ -265,6 +272,14 @@ var page = (() => {
     input.addEventListener('compositionend', () => {
         composing = false;
         takeInput();
+    });
+
+    // Pasted while the input had no focus (after selecting text on the screen, say).
+    document.addEventListener('paste', (e) => {
+        if (e.target === input || !e.clipboardData) return;
+        e.preventDefault();
+        type(e.clipboardData.getData('text/plain'));
+        focusInput();
     });
 
     // A tap or click anywhere focuses the input (and so opens an on-screen keyboard),
