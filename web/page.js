@@ -260,10 +260,16 @@ var page = (() => {
         } else if (e.inputType === 'deleteContentBackward') {
             e.preventDefault();
             if (keyDown !== 'Backspace') push(8);
+        } else if (e.inputType && !e.inputType.startsWith('insert')) {
+            e.preventDefault(); // undo, redo, formatting: the input element's own business
         }
     });
     input.addEventListener('input', (e) => {
         if (e.isComposing || composing) return;
+        if (e.inputType && !e.inputType.startsWith('insert')) {
+            input.value = ''; // an edit that could not be stopped: it brings no text
+            return;
+        }
         takeInput();
     });
     input.addEventListener('compositionstart', () => {
