@@ -2,13 +2,14 @@
 # make run    build and start the drill
 # make test   build and run every test
 # make bench  Release build and the benchmark table
+# make bench-web  the page in headless Chromium and its benchmark table
 # make web    build-web/prozent.html, the drill as one self-contained page for the browser
 # make fuzz   run each fuzz target for a bounded time
 # make lint   clang-tidy and cppcheck over every source file
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test deps bench fuzz lint clean web
+.PHONY: all build run test deps bench bench-web fuzz lint clean web
 
 all: build
 
@@ -31,6 +32,11 @@ bench: deps
 	@cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build-release -j $(JOBS) --target prozent prozent_bench
 	@./build-release/bench/prozent_bench ./build-release/prozent $(BENCH_ARGS)
+
+# The page in headless Chromium: its size, start, key echo, pauses and idle work.
+bench-web: web
+	@scripts/deps.sh --browser
+	@node bench/web/bench.mjs build-web/prozent.html $(BENCH_ARGS)
 
 fuzz:
 	@scripts/deps.sh --checks
