@@ -4,15 +4,14 @@
 var page = (() => {
     const kColumns = 80;
     const kRows = 25;
-    const kCellShape = 2;         // a cell is about twice as high as wide, like a PC's text cell
-    const kWidestCell = 1 / 1.8;  // of the row height, when whole rows leave room to spare
-    const kHeightInRows = 26.25;  // the screen and the line below it
+    const kCellShape = 2;        // a cell is about twice as high as wide, like a PC's text cell
+    const kWidestCell = 1 / 1.8; // of the row height, when whole rows leave room to spare
+    const kHeightInRows = 26.25; // the screen and the line below it
     const kPasteLimit = 254;     // what one line takes at most
 
     const frame = document.getElementById('frame');
     const screen = document.getElementById('screen');
     const cursor = screen.querySelector('.cursor');
-    const caret = document.getElementById('caret');
     const input = document.getElementById('keys');
     const again = document.getElementById('again');
 
@@ -86,21 +85,25 @@ var page = (() => {
     let keyWaiter = null;
     let restartWaiter = null;
 
+    // After the farewell any key or tap starts afresh.
+    function wakeRestart() {
+        if (!restartWaiter) return false;
+        const wake = restartWaiter;
+        restartWaiter = null;
+        wake();
+        return true;
+    }
+
     function push(key) {
-        if (restartWaiter) {
-            const wake = restartWaiter;
-            restartWaiter = null;
-            wake();
-            return;
-        }
+        if (wakeRestart()) return;
         queue.push(key);
         if (keyWaiter) {
-            const key = takeKey();
-            if (key >= 0) {
+            const next = takeKey();
+            if (next >= 0) {
                 const wake = keyWaiter;
                 keyWaiter = null;
                 setState('run');
-                wake(key);
+                wake(next);
             }
         }
     }
@@ -292,7 +295,7 @@ var page = (() => {
     // unless it ended a selection of text to copy; after the farewell it starts again.
     document.addEventListener('click', () => {
         wakeAudio();
-        if (restartWaiter) push(0);
+        wakeRestart();
         const selection = window.getSelection();
         if (selection && !selection.isCollapsed) return;
         focusInput();
