@@ -1,6 +1,15 @@
 // The browser half of the page: the 80 x 25 screen in the DOM, keys from the keyboard,
 // the on-screen keyboard and paste, pauses on the page's clock, the tone.
 // It runs ahead of the compiled drill, which calls into `page` (see page.cpp).
+//
+// What the page shows, for the learner and for tests alike:
+//   #screen             the rows; data-cursor="x,y" (1-based cell), data-state: loading,
+//                       pause, key (a key is awaited; the cursor blinks), run, restart
+//                       (after the farewell), stopped (the drill stopped on an error)
+//   [data-row="1".."25"] one row each; its text is exactly the row's 80 characters, each
+//                       character in a span with classes f<N> b<N> (PC colours 0..15)
+//   #keys               the (invisible) input element that takes typed text
+//   #again              the line below the screen, shown after the farewell
 var page = (() => {
     const kColumns = 80;
     const kRows = 25;
