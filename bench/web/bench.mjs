@@ -176,7 +176,13 @@ async function playDrill(browser, url) {
     await step(untilText(page, 12, 23, 'Arbeitszeit: '), 'the evaluation');
     await page.keyboard.press('n');
     await step(page.evaluate(() => window.__bench.untilLineBelow()), 'the line below the farewell');
-    const b = await page.evaluate(() => ({ changes: window.__bench.changes, firstRow: window.__bench.firstRow }));
+    const b = await page.evaluate(() => {
+        const n = performance.getEntriesByType('navigation')[0];
+        return {
+            changes: window.__bench.changes, firstRow: window.__bench.firstRow,
+            loading: { responseEnd: n.responseEnd, domInteractive: n.domInteractive, loaded: n.loadEventEnd },
+        };
+    });
     await context.close();
     if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
     return b;
@@ -195,6 +201,7 @@ function span(changes, opens, closes, what) {
 function measureDrill(b, table, notes) {
     table.navigation.samples.push(b.firstRow.painted);
     notes.firstRowChanged.push(b.firstRow.changed);
+    for (const [name, ms] of Object.entries(b.loading)) notes.loading[name].push(ms);
     const spans = {
         title: span(b.changes, (c, at) => at(c.text, 12, 3, '*'.repeat(62)),
                     (c, at) => at(c.text, 12, 18, 'Vorname: '), 'the title'),
@@ -377,7 +384,7 @@ async function main() {
 
     const table = newTable();
     const notes = {
-        firstRowChanged: [], spans: { title: [], right: [], wrong: [], farewell: [] },
+        firstRowChanged: [], loading: { responseEnd: [], domInteractive: [], loaded: [] }, spans: { title: [], right: [], wrong: [], farewell: [] },
         changes: [], idleScript: [], idleChanges: [], echoChanged: [],
     };
     const makeUp = pageMakeUp(file);
@@ -408,7 +415,8 @@ async function main() {
     console.log(`pauses measured: title ${m(notes.spans.title).toFixed(1)} ms, RICHTIG ${m(notes.spans.right).toFixed(1)} ms, ` +
                 `FALSCH ${m(notes.spans.wrong).toFixed(1)} ms, farewell ${m(notes.spans.farewell).toFixed(1)} ms ` +
                 `(${m(notes.changes)} changes of the DOM in the session)`);
-    console.log(`first row: in the DOM ${m(notes.firstRowChanged).toFixed(1)} ms after navigation; ` +
+    console.log(`first row: read ${m(notes.loading.responseEnd).toFixed(1)} ms, parsed ${m(notes.loading.domInteractive).toFixed(1)} ms, ` +
+                `loaded ${m(notes.loading.loaded).toFixed(1)} ms, first row in the DOM ${m(notes.firstRowChanged).toFixed(1)} ms after navigation; ` +
                 `echo: in the DOM ${m(notes.echoChanged).toFixed(2)} ms after key down (median)`);
     console.log(`idle: ${m(notes.idleScript).toFixed(3)} ms/s of it script, ${m(notes.idleChanges)} changes of the DOM; ` +
                 `timer callbacks count setTimeout, setInterval, requestAnimationFrame and window messages`);
