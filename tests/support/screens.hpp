@@ -103,11 +103,13 @@ inline std::vector<ExpectedScreen> read_screens(std::istream& in) {
         const std::size_t close = line.rfind('"');
         if (open == std::string::npos || close == open) throw fail("no quoted text");
         ScreenCheck check;
-        char dash = 0;
         std::istringstream head(line.substr(0, open));
         head >> check.column >> check.first_row;
         check.last_row = check.first_row;
-        if (head.peek() == '-') head >> dash >> check.last_row;
+        if (head.peek() == '-') {
+            head.get();
+            head >> check.last_row;
+        }
         if (!(head >> check.fg >> check.bg)) throw fail("expected COLUMN ROW FG BG \"TEXT\"");
         check.text = line.substr(open + 1, close - open - 1);
         std::istringstream tail(line.substr(close + 1));
