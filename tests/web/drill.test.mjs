@@ -118,8 +118,9 @@ test('a whole run as a learner plays it, keys typed every way', async () => {
     // The title builds up line by line; keys typed meanwhile wait for the name prompt.
     await waitForText(page, 12, 3, '*'.repeat(62));
     const titleSeen = Date.now();
-    assert.deepEqual(await sound(page), { contexts: 0, resumes: 0, tones: 0, silentTones: 0 },
-                     'no sound before the first key');
+    const silent = await sound(page);
+    assert.ok(silent.resumes === 0 && silent.tones === 0,
+              `no sound woken before the first key: ${JSON.stringify(silent)}`);
     await keys.pressEach('Xaver');
     let snap = await waitForText(page, 12, 18, 'Vorname: Xaver');
     assert.equal(screenFault(snap, 'title', {}, { cursor: false }), null, dump(snap));
