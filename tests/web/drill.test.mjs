@@ -284,6 +284,14 @@ const kHostile = [
     },
     { name: 'controls pasted', send: (k) => k.paste(`\r\n\t\x07\x1b\x7f\u0085\u009b${c0}`) },
     { name: 'text left in composition', send: async (k) => { await k.compose('ä'); await k.compose('äh'); await k.cancelComposition(); } },
+    {
+        name: 'Enter and Escape inside a composition',
+        send: async (k) => {
+            await k.compose('ä');
+            for (const key of ['Enter', 'Escape', 'Backspace']) await k.keyInComposition(key);
+            await k.cancelComposition();
+        },
+    },
     { name: 'a composition ending in controls', send: async (k) => { await k.compose('x'); await k.cdp.send('Input.insertText', { text: '\x1b\x01\u0085' }); } },
     { name: 'a paste of 10,000 characters', send: (k) => k.paste(kPaste), paste: true },
 ];

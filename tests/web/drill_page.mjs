@@ -347,6 +347,14 @@ export class Keys {
         await this.cdp.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
     }
 
+    // A key pressed while the input method composes: it belongs to the composition.
+    async keyInComposition(name) {
+        const codes = { Enter: 13, Escape: 27, Backspace: 8 };
+        const key = { key: name, code: name, windowsVirtualKeyCode: 229, nativeVirtualKeyCode: codes[name] };
+        await this.cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key });
+        await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key, windowsVirtualKeyCode: codes[name] });
+    }
+
     // Ends a composition without text.
     async cancelComposition() {
         await this.cdp.send('Input.imeSetComposition', { text: '', selectionStart: 0, selectionEnd: 0 });
