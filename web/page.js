@@ -11,6 +11,22 @@
 //   #keys               the (invisible) input element that takes typed text
 //   #again              the line below the screen, shown after the farewell
 var page = (() => {
+    // The compiled drill is in the page as a data: URL in base64, in a script element that
+    // is never run: taken from there it needs no request.
+    const wasm = document.getElementById('wasm');
+    if (wasm) {
+        const base64 = wasm.textContent.slice(wasm.textContent.indexOf(',') + 1).trim();
+        if (Uint8Array.fromBase64) {
+            Module.wasmBinary = Uint8Array.fromBase64(base64);
+        } else {
+            const bytes = atob(base64);
+            const binary = new Uint8Array(bytes.length);
+            for (let i = 0; i < bytes.length; ++i) binary[i] = bytes.charCodeAt(i);
+            Module.wasmBinary = binary;
+        }
+        wasm.remove();
+    }
+
     const kColumns = 80;
     const kRows = 25;
     const kCellShape = 2;        // a cell is about twice as high as wide, like a PC's text cell
@@ -25,27 +41,21 @@ var page = (() => {
     const again = document.getElementById('again');
 
     // The grid: 25 rows of 80 cells, each a span with its text and background colour.
+    // Built once the compiled drill is on its way (see the end), so that the two overlap.
     const cells = [];
     const texts = [];
     const foregrounds = new Uint8Array(kColumns * kRows).fill(7);
-    {
-        const rows = document.createDocumentFragment();
-        for (let y = 1; y <= kRows; ++y) {
-            const row = document.createElement('div');
-            row.className = 'row';
-            row.dataset.row = String(y);
-            for (let x = 0; x < kColumns; ++x) {
-                const cell = document.createElement('span');
-                cell.className = 'f7 b0';
-                const text = document.createTextNode(' ');
-                cell.appendChild(text);
-                row.appendChild(cell);
-                cells.push(cell);
-                texts.push(text);
-            }
-            rows.appendChild(row);
+    function buildGrid() {
+        if (cells.length > 0) return;
+        // As markup: the browser's parser makes the 2000 elements faster than script could.
+        const row = '<span class="f7 b0"> </span>'.repeat(kColumns);
+        let markup = '';
+        for (let y = 1; y <= kRows; ++y) markup += `<div class="row" data-row="${y}">${row}</div>`;
+        screen.insertAdjacentHTML('beforeend', markup);
+        for (const cell of screen.querySelectorAll('.row > span')) {
+            cells.push(cell);
+            texts.push(cell.firstChild);
         }
-        screen.appendChild(rows);
     }
 
     function setState(state) {
@@ -76,6 +86,7 @@ var page = (() => {
     // changes: pairs of a cell index and its look (code point, text colour << 16,
     // background << 20).
     function paint(changes, x, y) {
+        buildGrid();
         for (let i = 0; i < changes.length; i += 2) {
             const at = changes[i];
             const look = changes[i + 1];
@@ -349,6 +360,7 @@ var page = (() => {
     }
     placeCursor(1, 1);
     focusInput();
+    queueMicrotask(buildGrid); // after this script has set the drill's loading going
 
     // Should the drill ever stop on an error, the line below the screen says so.
     Module.onAbort = () => {
