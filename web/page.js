@@ -12,19 +12,26 @@
 //   #again              the line below the screen, shown after the farewell
 var page = (() => {
     // The compiled drill is in the page as a data: URL in base64, in a script element that
-    // is never run: taken from there it needs no request.
+    // is never run: taken from there it needs no request. Its compilation starts at once and
+    // runs while the rest of the page is set up.
     const wasm = document.getElementById('wasm');
     if (wasm) {
         const base64 = wasm.textContent.slice(wasm.textContent.indexOf(',') + 1).trim();
+        let binary;
         if (Uint8Array.fromBase64) {
-            Module.wasmBinary = Uint8Array.fromBase64(base64);
+            binary = Uint8Array.fromBase64(base64);
         } else {
             const bytes = atob(base64);
-            const binary = new Uint8Array(bytes.length);
+            binary = new Uint8Array(bytes.length);
             for (let i = 0; i < bytes.length; ++i) binary[i] = bytes.charCodeAt(i);
-            Module.wasmBinary = binary;
         }
         wasm.remove();
+        const compiled = WebAssembly.compile(binary);
+        Module.instantiateWasm = (imports, receive) => {
+            compiled.then((module) => WebAssembly.instantiate(module, imports))
+                .then((instance) => receive(instance), () => Module.onAbort());
+            return {};
+        };
     }
 
     const kColumns = 80;
