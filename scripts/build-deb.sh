@@ -8,7 +8,7 @@ set -eu
 cd "$(dirname "$0")/.."
 
 page=$(realpath -m "${1:-build-web/prozent.html}")
-build=build-deb
+build="build-deb"
 work=$build/pkg
 root=$work/debian/prozent
 jobs=${JOBS:-2}
