@@ -225,7 +225,12 @@ int answer_command_line(int argc, const char* const* argv, const About& about) {
     if (!answer.err.empty()) std::fputs(answer.err.c_str(), stderr);
     if (!answer.out.empty()) {
         std::fputs(answer.out.c_str(), stdout);
-        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return 1;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fputs(
+                for_locale("prozent: Die Ausgabe ließ sich nicht schreiben.\n", utf8).c_str(),
+                stderr);
+            return 1;
+        }
     }
     return answer.exit_code;
 }

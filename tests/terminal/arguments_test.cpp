@@ -9,7 +9,7 @@ namespace {
 
 constexpr About kAbout{"1.0.0", "/opt/schule/share/prozent/prozent.html"};
 
-Answer answer(std::vector<std::string> args, bool utf8 = true) {
+Answer answer(const std::vector<std::string>& args, bool utf8 = true) {
     std::vector<const char*> argv{"prozent"};
     for (const std::string& a : args) argv.push_back(a.c_str());
     return answer_arguments(static_cast<int>(argv.size()), argv.data(), kAbout, utf8);
@@ -18,7 +18,9 @@ Answer answer(std::vector<std::string> args, bool utf8 = true) {
 // Columns of UTF-8 text: every character one.
 std::size_t columns(std::string_view text) {
     std::size_t n = 0;
-    for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0u) != 0x80;
+    for (char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80) ++n;
+    }
     return n;
 }
 
@@ -109,28 +111,28 @@ TEST(Arguments, OddBytesAreShownEscaped) {
     const std::string cut_ascii(kShownArgumentColumns - 3, 'x');
     const Case cases[] = {
         {"--hilfe", "--hilfe", "--hilfe"},
-        {"Käthe", "Käthe", "K\\xc3\\xa4the"},
-        {"\x1b[2J\x1b]0;x\x07", "\\x1b[2J\\x1b]0;x\\x07", "\\x1b[2J\\x1b]0;x\\x07"},
-        {"a\nb\rc\td", "a\\x0ab\\x0dc\\x09d", "a\\x0ab\\x0dc\\x09d"},
-        {"\x7f", "\\x7f", "\\x7f"},
+        {"Käthe", "Käthe", R"(K\xc3\xa4the)"},
+        {"\x1b[2J\x1b]0;x\x07", R"(\x1b[2J\x1b]0;x\x07)", R"(\x1b[2J\x1b]0;x\x07)"},
+        {"a\nb\rc\td", R"(a\x0ab\x0dc\x09d)", R"(a\x0ab\x0dc\x09d)"},
+        {"\x7f", R"(\x7f)", R"(\x7f)"},
         {"\x9b"
          "31m",
-         "\\x9b31m", "\\x9b31m"}, // C1 CSI as a byte
+         R"(\x9b31m)", R"(\x9b31m)"}, // C1 CSI as a byte
         {"\xc2\x9b"
          "31m",
-         "\\u009b31m", "\\xc2\\x9b31m"}, // C1 CSI as a character
+         R"(\u009b31m)", R"(\xc2\x9b31m)"}, // C1 CSI as a character
         {"\xe2\x80\xae"
          "gpj.exe",
-         "\\u202egpj.exe", "\\xe2\\x80\\xaegpj.exe"}, // right-to-left
+         R"(\u202egpj.exe)", R"(\xe2\x80\xaegpj.exe)"}, // right-to-left
         {"a\xe2\x80\x8b"
          "b",
-         "a\\u200bb", "a\\xe2\\x80\\x8bb"}, // zero width
-        {"\xff\xfe", "\\xff\\xfe", "\\xff\\xfe"},
-        {"\xc0\xaf", "\\xc0\\xaf", "\\xc0\\xaf"},                             // overlong /
-        {"\xed\xa0\x80", "\\xed\\xa0\\x80", "\\xed\\xa0\\x80"},               // a surrogate
-        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80", "\\xf4\\x90\\x80\\x80"}, // beyond U+10FFFF
-        {"ab\xe2\x82", "ab\\xe2\\x82", "ab\\xe2\\x82"},                       // cut short
-        {"C:\\temp", "C:\\\\temp", "C:\\\\temp"},
+         R"(a\u200bb)", R"(a\xe2\x80\x8bb)"}, // zero width
+        {"\xff\xfe", R"(\xff\xfe)", R"(\xff\xfe)"},
+        {"\xc0\xaf", R"(\xc0\xaf)", R"(\xc0\xaf)"},                         // overlong /
+        {"\xed\xa0\x80", R"(\xed\xa0\x80)", R"(\xed\xa0\x80)"},             // a surrogate
+        {"\xf4\x90\x80\x80", R"(\xf4\x90\x80\x80)", R"(\xf4\x90\x80\x80)"}, // beyond U+10FFFF
+        {"ab\xe2\x82", R"(ab\xe2\x82)", R"(ab\xe2\x82)"},                   // cut short
+        {R"(C:\temp)", R"(C:\\temp)", R"(C:\\temp)"},
         {std::string(kShownArgumentColumns, 'x'), std::string(kShownArgumentColumns, 'x'),
          std::string(kShownArgumentColumns, 'x')},
         {std::string(10000, 'x'), cut + "…", cut_ascii + "..."},
@@ -153,9 +155,9 @@ TEST(Arguments, OddBytesAreShownEscaped) {
 TEST(Arguments, NoArgumentReachesTheTerminalRaw) {
     std::vector<std::string> arguments;
     for (int b = 0; b < 256; ++b) {
-        arguments.push_back(std::string(1, static_cast<char>(b)));
+        arguments.emplace_back(1, static_cast<char>(b));
         arguments.push_back("\xc2" + std::string(1, static_cast<char>(b)));
-        arguments.push_back(std::string(40, static_cast<char>(b)));
+        arguments.emplace_back(40, static_cast<char>(b));
     }
     for (char32_t code : {0x85, 0x9b, 0x2028, 0x2066, 0xfeff}) {
         std::string utf8;
