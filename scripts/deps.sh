@@ -3,11 +3,13 @@
 # running as root, otherwise names them and stops.
 #   scripts/deps.sh            compiler, CMake, ncurses, GoogleTest, libvterm
 #   scripts/deps.sh --checks   and clang with its sanitizer runtime, clang-tidy, cppcheck
+#   scripts/deps.sh --package  and what builds and checks the Debian package
 set -eu
 packages="g++ cmake make pkg-config libncurses-dev googletest libgtest-dev libvterm-dev"
-if [ "${1:-}" = "--checks" ]; then
-    packages="$packages clang libclang-rt-14-dev clang-tidy cppcheck"
-fi
+case "${1:-}" in
+--checks) packages="$packages clang libclang-rt-14-dev clang-tidy cppcheck" ;;
+--package) packages="$packages dpkg-dev binutils lintian desktop-file-utils appstream mandoc groff-base" ;;
+esac
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "deps: not a Debian system; please make sure these are installed: $packages" >&2
