@@ -1,5 +1,25 @@
 // Turns the bytes a terminal sends into keys: characters in CP850, and PC key codes
 // for keys without a character. No I/O; the terminal feeds it what it reads.
+//
+// The bytes alone decide, however they are cut into reads and however late they come:
+// - Escape followed by a byte that cannot begin a key sequence is the Escape key, and
+//   that byte is a key of its own (typed ahead, Escape and "Ida" arrive as ESC I d a).
+// - ESC [ and ESC O begin the sequences terminals send for keys: arrows, Home, End,
+//   Insert, Delete, the Page keys and F1 to F12, with or without modifiers. They are
+//   held back until they are complete. A complete one is its key; one of the shape of
+//   a key or a terminal report that means nothing here (Shift-Tab, F13, the paste
+//   markers, a report with ? or <) is dropped whole. As soon as a byte shows that the
+//   bytes held cannot become such a sequence, the Escape was the Escape key and every
+//   byte after it counts as typed: ESC [ 2 . is Escape, [, 2 and the point.
+// - ESC ] P X ^ _ begin string sequences (a title, a clipboard write pasted in). They are
+//   dropped up to their end, BEL or ESC \. A control byte other than these before the
+//   end (Enter, Backspace) shows they were typed keys after all: Escape and "Paul" then
+//   Enter give Escape, P, a, u, l, Enter. Past 256 bytes a string is taken as pasted.
+// - Only a sequence the bytes have not decided when the input stops needs the silence
+//   the terminal waits for (time_out): a lone ESC is then the Escape key, and a sequence
+//   begun is Escape and its bytes as typed keys.
+// - Bytes that spell a key are that key even when typed by hand: Escape, O and P give F1.
+// - Alt with a key (ESC and the key) is Escape and the key; Alt means nothing here.
 #pragma once
 
 #include "console/devices.hpp"
@@ -8,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <string_view>
 
 namespace prozent {
@@ -21,15 +42,24 @@ inline constexpr unsigned char kF1 = 59, kHome = 71, kUp = 72, kPageUp = 73, kLe
 
 class KeyDecoder {
   public:
+    // Bytes held back after ESC while a key sequence may still come of them (the final
+    // byte not counted), and while a string sequence may still turn out typed.
+    static constexpr std::size_t kMaxKeySequence = 32;
+    static constexpr std::size_t kMaxUndecidedString = 256;
+    // A string sequence taken as pasted is dropped up to its end, or this many bytes.
+    static constexpr std::size_t kMaxStringSequence = std::size_t{1} << 16;
+
     // UTF-8 input, or a single-byte character set given by its 256 code points
     // (0 where a byte stands for no character).
     KeyDecoder() = default;
     explicit KeyDecoder(const std::array<char32_t, 256>& single_byte);
 
     void feed(std::string_view bytes);
-    // True while a sequence has begun and waits for more bytes.
+    // True while the bytes so far leave something undecided and more are awaited.
     bool waiting() const { return state_ != State::Ground; }
-    // No more bytes came in time: a lone Escape is the Escape key, a cut sequence is dropped.
+    // No more bytes came in time: what is undecided counts as typed (a lone ESC is the
+    // Escape key, a sequence begun is Escape and its bytes); a broken character or a
+    // pasted string is dropped.
     void time_out();
 
     bool has_key() const { return !keys_.empty(); }
@@ -37,20 +67,21 @@ class KeyDecoder {
     std::size_t queued() const { return keys_.size(); }
 
   private:
-    enum class State { Ground, Escape, Csi, Ss3, Text, Utf8 };
+    enum class State { Ground, Escape, Csi, Report, LinuxF, Ss3, String, Pasted, Utf8 };
     void byte(unsigned char b);
+    void ground(unsigned char b);
     void character(char32_t code);
     void csi_final(unsigned char final);
+    // The bytes held are no sequence: Escape, then each of them as typed.
+    void give_back();
     void push(Key key) { keys_.push_back(key); }
 
     bool utf8_ = true;
     std::array<char32_t, 256> single_byte_{};
     State state_ = State::Ground;
-    unsigned csi_param_ = 0; // first parameter, capped
-    bool csi_first_done_ = false;
-    bool csi_private_ = false;
-    bool text_escape_ = false; // inside a string sequence, an ESC seen
-    std::size_t text_length_ = 0;
+    std::string held_;           // the bytes after ESC of a sequence not yet decided
+    bool string_escape_ = false; // inside a string sequence, an ESC seen last
+    std::size_t string_length_ = 0;
     char32_t utf8_code_ = 0;
     int utf8_needed_ = 0;
     unsigned char utf8_lower_ = 0x80, utf8_upper_ = 0xBF;
