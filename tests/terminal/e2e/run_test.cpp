@@ -98,7 +98,7 @@ TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
     s.escape();
     WAIT_FOR(s, 21, 18, "     ");
     ASSERT_TRUE(s.wait_until([&] { return s.cursor_column() == 21; }));
-    s.type("Käthe Übelx");
+    s.type("Ab\x1bKäthe Übelx"); // in one write: Escape and the key after it both count
     WAIT_FOR(s, 21, 18, "Käthe Übelx");
     s.left();
     s.up();
