@@ -2,24 +2,19 @@
 // for keys without a character. No I/O; the terminal feeds it what it reads.
 //
 // The bytes alone decide, however they are cut into reads and however late they come:
-// - Escape followed by a byte that cannot begin a key sequence is the Escape key, and
-//   that byte is a key of its own (typed ahead, Escape and "Ida" arrive as ESC I d a).
-// - ESC [ and ESC O begin the sequences terminals send for keys: arrows, Home, End,
-//   Insert, Delete, the Page keys and F1 to F12, with or without modifiers. They are
-//   held back until they are complete. A complete one is its key; one of the shape of
-//   a key or a terminal report that means nothing here (Shift-Tab, F13, the paste
-//   markers, a report with ? or <) is dropped whole. As soon as a byte shows that the
-//   bytes held cannot become such a sequence, the Escape was the Escape key and every
-//   byte after it counts as typed: ESC [ 2 . is Escape, [, 2 and the point.
-// - ESC ] P X ^ _ begin string sequences (a title, a clipboard write pasted in). They are
-//   dropped up to their end, BEL or ESC \. A control byte other than these before the
-//   end (Enter, Backspace) shows they were typed keys after all: Escape and "Paul" then
-//   Enter give Escape, P, a, u, l, Enter. Past 256 bytes a string is taken as pasted.
-// - Only a sequence the bytes have not decided when the input stops needs the silence
-//   the terminal waits for (time_out): a lone ESC is then the Escape key, and a sequence
-//   begun is Escape and its bytes as typed keys.
-// - Bytes that spell a key are that key even when typed by hand: Escape, O and P give F1.
-// - Alt with a key (ESC and the key) is Escape and the key; Alt means nothing here.
+// - ESC and a byte that cannot begin a key sequence: the Escape key, then that byte's key
+//   (Alt with a key means nothing here). Typed ahead, Escape and "Ida" stay Escape, I, d, a.
+// - ESC [ and ESC O are held until the bytes decide. The keys terminals send (arrows,
+//   Home, End, Insert, Delete, the Page keys, F1 to F12, with modifiers) become key codes;
+//   other keys and terminal reports of that form (Shift-Tab, F13, the paste markers,
+//   ESC [ ? ...) are dropped whole. A byte that no such sequence can go on with shows the
+//   bytes were typed: Escape, then each byte after it as a key (ESC [ 2 . is Escape, [, 2, .).
+// - ESC ] P X ^ _ (a pasted title or clipboard string) are dropped up to BEL or ESC \; a
+//   control byte before that (Enter, Backspace) shows they were typed, so Escape and
+//   "Paul" stay keys. Past 256 bytes such a string counts as pasted whatever follows.
+// - Only what the input leaves undecided waits for the silence (time_out): a lone ESC is
+//   then the Escape key, a sequence begun Escape and its bytes as typed keys.
+// - Bytes that spell a key are that key, typed by hand or not: Escape, O, P is F1.
 #pragma once
 
 #include "console/devices.hpp"
