@@ -70,7 +70,7 @@ std::optional<std::u32string> utf8_decoded(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         char32_t code = 0;
         const std::size_t length = utf8_sequence(bytes.substr(i), code);
-        if (length == 0) return std::nullopt;
+        if (length == 0) return {};
         out += code;
         i += length;
     }
@@ -120,22 +120,23 @@ bool digit(unsigned char b) {
     return b >= '0' && b <= '9';
 }
 
-// A sequence found at an ESC: its length and its key code (0: dropped).
+// A sequence found at an ESC: its length (0: none, the Escape key) and its key code
+// (0: dropped).
 struct Sequence {
-    std::size_t length;
-    unsigned char code;
+    std::size_t length = 0;
+    unsigned char code = 0;
 };
 
-std::optional<Sequence> csi_at(std::string_view s, std::size_t i) {
+Sequence csi_at(std::string_view s, std::size_t i) {
     const std::size_t n = s.size();
     const std::size_t j = i + 2;
     auto byte = [&s](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    if (j >= n) return std::nullopt;
+    if (j >= n) return {};
     if (byte(j) == '[') { // ESC [ [ A..E
         if (j + 1 < n && byte(j + 1) >= 'A' && byte(j + 1) <= 'E') {
             return Sequence{4, static_cast<unsigned char>(59 + byte(j + 1) - 'A')};
         }
-        return std::nullopt;
+        return {};
     }
     std::size_t k = j;
     if (byte(j) >= '<' && byte(j) <= '?') { // a report: parameters, intermediates, final
@@ -143,17 +144,17 @@ std::optional<Sequence> csi_at(std::string_view s, std::size_t i) {
         }
         for (; k < n && byte(k) >= 0x20 && byte(k) <= 0x2F; ++k) {
         }
-        if (k - (i + 1) > KeyDecoder::kMaxKeySequence) return std::nullopt;
+        if (k - (i + 1) > KeyDecoder::kMaxKeySequence) return {};
         if (k < n && byte(k) >= 0x40 && byte(k) <= 0x7E) return Sequence{k - i + 1, 0};
-        return std::nullopt;
+        return {};
     }
     for (; k < n && (digit(byte(k)) || byte(k) == ';' || byte(k) == ':'); ++k) {
     }
-    if (k - (i + 1) > KeyDecoder::kMaxKeySequence || k == n) return std::nullopt;
+    if (k - (i + 1) > KeyDecoder::kMaxKeySequence || k == n) return {};
     const unsigned char final = byte(k);
     if (std::string_view("ABCDEFGHPQRSZu~").find(static_cast<char>(final)) ==
         std::string_view::npos) {
-        return std::nullopt;
+        return {};
     }
     // The first parameter's value; it stays small enough here to be read whole.
     std::size_t end = j;
@@ -177,16 +178,16 @@ std::optional<Sequence> csi_at(std::string_view s, std::size_t i) {
     return Sequence{k - i + 1, code};
 }
 
-std::optional<Sequence> ss3_at(std::string_view s, std::size_t i) {
+Sequence ss3_at(std::string_view s, std::size_t i) {
     std::size_t k = i + 2;
     while (k < s.size() && (digit(static_cast<unsigned char>(s[k])) || s[k] == ';')) ++k;
-    if (k - (i + 1) > KeyDecoder::kMaxKeySequence || k == s.size()) return std::nullopt;
+    if (k - (i + 1) > KeyDecoder::kMaxKeySequence || k == s.size()) return {};
     const unsigned char code = letter_code(static_cast<unsigned char>(s[k]));
-    if (code == 0) return std::nullopt;
+    if (code == 0) return {};
     return Sequence{k - i + 1, code};
 }
 
-std::optional<Sequence> string_at(std::string_view s, std::size_t i) {
+Sequence string_at(std::string_view s, std::size_t i) {
     const std::size_t n = s.size();
     std::size_t held = 1; // the introducer
     for (std::size_t k = i + 2; k < n; ++k) {
@@ -194,9 +195,9 @@ std::optional<Sequence> string_at(std::string_view s, std::size_t i) {
         if (b == 0x07) return Sequence{k - i + 1, 0};
         if (b == kEsc) {
             if (k + 1 < n && s[k + 1] == '\\') return Sequence{k - i + 2, 0};
-            return std::nullopt;
+            return {};
         }
-        if (b < 0x20 || b == 0x7F) return std::nullopt;
+        if (b < 0x20 || b == 0x7F) return {};
         if (++held > KeyDecoder::kMaxUndecidedString) {
             // Pasted: dropped up to its end, its length limit or the silence.
             std::size_t length = held;
@@ -210,16 +211,16 @@ std::optional<Sequence> string_at(std::string_view s, std::size_t i) {
             return Sequence{n - i, 0};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<Sequence> sequence_at(std::string_view s, std::size_t i) {
-    if (i + 1 >= s.size()) return std::nullopt;
+Sequence sequence_at(std::string_view s, std::size_t i) {
+    if (i + 1 >= s.size()) return {};
     const char next = s[i + 1];
     if (next == '[') return csi_at(s, i);
     if (next == 'O') return ss3_at(s, i);
     if (std::string_view("]PX^_").find(next) != std::string_view::npos) return string_at(s, i);
-    return std::nullopt;
+    return {};
 }
 
 // The expected length of a UTF-8 sequence by its first byte; 0 when it begins none.
@@ -249,14 +250,14 @@ std::vector<Key> model_keys(std::string_view s, bool utf8, const std::array<char
     while (i < s.size()) {
         const auto b = static_cast<unsigned char>(s[i]);
         if (b == kEsc) {
-            const std::optional<Sequence> found = sequence_at(s, i);
-            if (!found) {
+            const Sequence found = sequence_at(s, i);
+            if (found.length == 0) {
                 keys.push_back({kEsc, 0}); // the Escape key; what follows is typed
                 ++i;
                 continue;
             }
-            if (found->code != 0) keys.push_back({0, found->code});
-            i += found->length;
+            if (found.code != 0) keys.push_back({0, found.code});
+            i += found.length;
             continue;
         }
         if (!utf8 || b < 0x80) {
