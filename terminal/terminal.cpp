@@ -37,9 +37,10 @@ bool may_stay_ignored(int signo) {
 // A pause that starts within this much after the end of the one before continues its chain.
 constexpr long kChainSlackMs = 20;
 
-// A lone Escape is told from the start of a sequence by this much silence.
-// Long enough for the rest of an arrow key's bytes over a slow remote link, short
-// enough that Escape still clears the line at once.
+// The key decoder decides by the bytes alone; only when the input stops with something
+// undecided (a lone Escape, a sequence begun) does it wait this much silence, and then
+// counts those bytes as typed keys. Long enough for the rest of an arrow key's bytes over
+// a slow remote link, short enough that Escape still clears the line at once.
 constexpr long kEscapeWaitMs = 50;
 
 // Set when SIGCONT arrives: tells whether a stop really happened.

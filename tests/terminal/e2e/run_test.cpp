@@ -98,7 +98,7 @@ TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
     s.escape();
     WAIT_FOR(s, 21, 18, "     ");
     ASSERT_TRUE(s.wait_until([&] { return s.cursor_column() == 21; }));
-    s.type("Käthe Übelx");
+    s.type("Ab\x1bKäthe Übelx"); // in one write: Escape and the key after it both count
     WAIT_FOR(s, 21, 18, "Käthe Übelx");
     s.left();
     s.up();
@@ -158,6 +158,15 @@ TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
     expect_worked_solution(s, task);
     expect_enter_prompt(s);
     EXPECT_EQ(s.bells(), bells_before + 1);
+    // The bell came after the bytes that draw the worked solution.
+    ASSERT_EQ(s.rows_at_bells().size(), static_cast<std::size_t>(bells_before + 1));
+    const auto& at_bell = s.rows_at_bells().back();
+    const auto solution = prozent::testing::worked_solution_rows(task.p, task.G);
+    for (std::size_t i = 0; i < solution.size(); ++i) {
+        std::string row = "   " + solution[i];
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        EXPECT_EQ(at_bell[2 + i], row) << "row " << 3 + i;
+    }
     EXPECT_EQ(s.cursor_column(), 10);
     EXPECT_EQ(s.cursor_row(), 24);
     s.enter();
