@@ -166,17 +166,21 @@ inline bool read_task(const Placed& s, Task& task) {
            std::string_view(rest) == ".....";
 }
 
+// The entry field of the task screen holds `typed`, the cursor waiting after it.
+inline bool entry_field_holds(const Placed& at, std::string_view typed) {
+    const int length = cells(typed);
+    return at.cursor_column() == 33 + length && at.cursor_row() == 20 &&
+           at.text(33, 20, length) == typed;
+}
+
 // The task screen with its task window, waiting for the answer in the entry field (its
 // text so far `typed`), the drill's screen placed at `origin`.
 #define WAIT_FOR_TASK_AT(session, origin, task, typed)                                             \
     do {                                                                                           \
         WAIT_AT(session, origin, 11, 20, "Mein Ergebnis in kg:  " + std::string(typed) + " ");     \
         const Placed at_((session), (origin));                                                     \
-        const int typed_ = static_cast<int>(std::string_view(typed).size());                       \
-        ASSERT_TRUE((session).wait_until([&] {                                                     \
-            return at_.cursor_column() == 33 + typed_ && at_.cursor_row() == 20 &&                 \
-                   at_.text(33, 20, typed_) == (typed);                                            \
-        })) << (session).screen_text();                                                            \
+        ASSERT_TRUE((session).wait_until([&] { return entry_field_holds(at_, (typed)); }))         \
+            << (session).screen_text();                                                            \
         ASSERT_TRUE(read_task(at_, (task))) << (session).screen_text();                            \
     } while (false)
 #define WAIT_FOR_TASK(session, task) WAIT_FOR_TASK_AT(session, Origin{}, task, "")
