@@ -337,10 +337,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             update();
             break;
         case 3: { // resized, or cleared at the same size
-            const Size size = data.PickValueInArray(kSizes);
-            const std::optional<Origin> origin = origin_for(size.columns, size.rows);
+            const Size chosen = data.PickValueInArray(kSizes);
+            const std::optional<Origin> origin = origin_for(chosen.columns, chosen.rows);
             FUZZ_EXPECT(origin.has_value());
-            terminal.resize(size.columns, size.rows, *origin);
+            terminal.resize(chosen.columns, chosen.rows, *origin);
             renderer.set_origin(*origin);
             break;
         }

@@ -153,8 +153,8 @@ void Renderer::move_to(int x, int y, std::string& out) {
 
 void Renderer::update(const Screen& screen, std::string& out) {
     const Grid& grid = screen.grid();
-    const int first_row = std::max(1, 1 - origin_.top); // the first row the terminal shows
-    for (int y = first_row; y <= kRows; ++y) {
+    for (int y = 1; y <= kRows; ++y) {
+        if (y + origin_.top < 1) continue; // above the terminal's first row: not shown
         const auto& row = grid[y - 1];
         auto& shown = shown_[y - 1];
         int x = 1;
@@ -201,7 +201,7 @@ void Renderer::update(const Screen& screen, std::string& out) {
     }
     known_ = true;
     // A cursor in a row not shown waits at the same column of the first row shown.
-    move_to(screen.cursor_x(), std::max(screen.cursor_y(), first_row), out);
+    move_to(screen.cursor_x(), std::max(screen.cursor_y(), 1 - origin_.top), out);
 }
 
 } // namespace prozent

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -213,6 +214,7 @@ TEST(Renderer, NothingChangedSendsNothing) {
 // What a learner's screen costs is the same wherever the screen lies on the terminal.
 struct Placement {
     const char* name;
+    friend void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
     Origin origin;
     const char* move_to_entry_field; // the cursor to screen column 45, row 16
 };
@@ -232,8 +234,9 @@ TEST_P(RendererPlaced, EachStarOfTheStarBarCostsOneByte) {
     screen.CLRSCR();
     screen.TEXTCOLOR(3);
     screen.GOTOXY(7, 21);
+    const Placement& placement = GetParam();
     Renderer renderer(traits(256, true));
-    renderer.set_origin(GetParam().origin);
+    renderer.set_origin(placement.origin);
     std::string out;
     renderer.update(screen, out);
     for (int star = 1; star <= 61; ++star) {
@@ -250,8 +253,9 @@ TEST_P(RendererPlaced, BackspaceEchoCostsThreeBytes) {
     Screen screen;
     screen.WINDOW(3, 2, 77, 25);
     screen.GOTOXY(45, 16);
+    const Placement& placement = GetParam();
     Renderer renderer(traits(256, true));
-    renderer.set_origin(GetParam().origin);
+    renderer.set_origin(placement.origin);
     std::string out;
     screen.put('1');
     screen.put('2');
@@ -265,15 +269,16 @@ TEST_P(RendererPlaced, BackspaceEchoCostsThreeBytes) {
 TEST_P(RendererPlaced, AMoveGoesToTheShiftedCell) {
     Screen screen;
     screen.WINDOW(3, 2, 77, 25);
+    const Placement& placement = GetParam();
     Renderer renderer(traits(256, true));
-    renderer.set_origin(GetParam().origin);
+    renderer.set_origin(placement.origin);
     std::string out;
     renderer.update(screen, out);
     screen.WINDOW(1, 1, 80, 25);
     screen.GOTOXY(45, 16);
     out.clear();
     renderer.update(screen, out);
-    EXPECT_EQ(out, GetParam().move_to_entry_field);
+    EXPECT_EQ(out, placement.move_to_entry_field);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RendererPlaced, ::testing::ValuesIn(kPlacements),

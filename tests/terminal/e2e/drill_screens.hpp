@@ -29,6 +29,8 @@ inline Origin origin_in(const Session& s) {
 // The drill's screen as the terminal shows it, read in the drill's own columns and rows.
 class Placed {
   public:
+    // From a session: the screen in the terminal's top-left corner, as most tests have it.
+    // cppcheck-suppress noExplicitConstructor ; a session stands for its screen on purpose
     Placed(const Session& s, Origin origin = {}) : s_(&s), origin_(origin) {}
 
     CellView cell(int column, int row) const {
