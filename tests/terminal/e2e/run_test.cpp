@@ -75,20 +75,7 @@ TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
     WAIT_FOR(s, 12, 18, "Vorname: ");
     EXPECT_TRUE(s.alternate_screen());
     EXPECT_TRUE(shows(s, 1, 1, std::string(80, ' '), {7, 0}));
-    EXPECT_TRUE(shows(s, 1, 25, "  ", {7, 0}));
-    EXPECT_TRUE(shows(s, 78, 25, "   ", {7, 0}));
-    EXPECT_TRUE(shows(s, 3, 2, std::string(75, ' '), {15, 3}));
-    EXPECT_TRUE(shows(s, 12, 3, std::string(62, '*'), {15, 3}));
-    EXPECT_TRUE(
-        shows(s, 12, 5, "*       Formale Aufgaben zur Prozentrechnung ab Kl.7         *", {15, 3}));
-    EXPECT_TRUE(shows(s, 12, 8, "*                ", {15, 3}));
-    EXPECT_TRUE(shows(s, 29, 8, "Typ 1 - Prozentwert gesucht", {4, 11}));
-    EXPECT_TRUE(shows(s, 56, 8, "                 *", {15, 3}));
-    EXPECT_TRUE(shows(s, 20, 10, "Erstellt als freies Übungsprogramm für Schulen", {10, 3}));
-    EXPECT_TRUE(shows(s, 12, 12, std::string(62, '*'), {15, 3}));
-    EXPECT_TRUE(shows(s, 66, 25, "Stufe 01", {7, 3}));
-    EXPECT_TRUE(shows(s, 12, 16, "Gib bitte Deinen Vornamen ein und drücke anschließend <ENTER> !",
-                      {15, 3}));
+    expect_title_screen(s);
     EXPECT_EQ(s.cursor_column(), 21);
     EXPECT_EQ(s.cursor_row(), 18);
 
@@ -111,15 +98,8 @@ TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
     // Greeting between two star rows of 22, then the introduction.
     WAIT_FOR(s, 8, 6, "* Hallo Käthe Übel ! *");
     EXPECT_TRUE(shows(s, 8, 6, "* Hallo Käthe Übel ! *", {15, 3}));
-    WAIT_FOR(s, 12, 24, " Weiter mit <ENTER>  ");
-    EXPECT_TRUE(shows(s, 8, 5, std::string(22, '*') + " ", {15, 3}));
-    EXPECT_TRUE(shows(s, 8, 7, std::string(22, '*') + " ", {15, 3}));
-    EXPECT_TRUE(shows(s, 8, 15, "Ich stelle Dir einige Grundaufgaben in Mathematik.", {15, 3}));
-    EXPECT_TRUE(shows(s, 8, 17, "Mache einen sinnvollen Überschlag !", {15, 3}));
-    EXPECT_TRUE(shows(s, 8, 19, "Nutze den Taschenrechner !", {15, 3}));
-    EXPECT_TRUE(shows(s, 8, 21, "    Viel Erfolg !", {15, 3}));
-    EXPECT_TRUE(shows(s, 12, 24, " Weiter mit <ENTER>  ", {8, 7}));
-    EXPECT_TRUE(shows(s, 66, 25, "        ", {15, 3}));
+    WAIT_FOR(s, 12, 24, kIntroductionPrompt);
+    expect_introduction(s, "Käthe Übel");
     s.enter();
 
     // The task count: letters are read again in place, 11 draws the dialogue afresh.
