@@ -6,10 +6,14 @@
 # make web    build-web/prozent.html, the drill as one self-contained page for the browser
 # make fuzz   run each fuzz target for a bounded time
 # make lint   clang-tidy and cppcheck over every source file
+# make install  install below PREFIX (default /usr/local), into DESTDIR if given
+# make deb      the Debian package build-deb/prozent_<version>_<arch>.deb
 BUILD ?= build
+PREFIX ?= /usr/local
+WEB_PAGE ?= build-web/prozent.html
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test deps bench bench-web fuzz lint clean web
+.PHONY: all build run test deps bench bench-web fuzz lint clean web install deb
 
 all: build
 
@@ -17,8 +21,16 @@ deps:
 	@scripts/deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# The package carries the browser page.
+deb: web
+	@scripts/deps.sh --package
+	@JOBS=$(JOBS) scripts/build-deb.sh $(WEB_PAGE)
 
 run: build
 	@./$(BUILD)/prozent
@@ -55,4 +67,4 @@ lint:
 	@scripts/lint.sh
 
 clean:
-	rm -rf $(BUILD) build-release build-asan build-fuzz build-tidy build-web
+	rm -rf $(BUILD) build-release build-asan build-fuzz build-tidy build-web build-deb

@@ -23,12 +23,18 @@ class Console {
     void put(unsigned char ch) { screen_.put(ch); }
     void line_end() { screen_.line_end(); }
     void rub_out() { screen_.rub_out(); }
+    Screen::RowMark mark_row() const { return screen_.mark_row(); }
+    void back_to(const Screen::RowMark& mark) { screen_.back_to(mark); }
 
     void DELAY(int ms) {
         display_.present(screen_);
         clock_.delay(ms);
     }
-    void SOUND(int /*hz*/) { bell_.ring(); }
+    // Output shows at once: what was written before the sound is seen when it rings.
+    void SOUND(int /*hz*/) {
+        display_.present(screen_);
+        bell_.ring();
+    }
     void NOSOUND() {}
 
     // The next key's character; a key without one gives 0 and then its code.

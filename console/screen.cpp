@@ -80,4 +80,20 @@ void Screen::rub_out() {
     cell(cx_, cy_) = c;
 }
 
+Screen::RowMark Screen::mark_row() const {
+    RowMark mark;
+    const auto& row = grid_[win_.y1 + cy_ - 2];
+    for (int x = 1; x <= win_.width(); ++x) mark.cells[x - 1] = row[win_.x1 + x - 2];
+    mark.x = cx_;
+    mark.y = cy_;
+    return mark;
+}
+
+void Screen::back_to(const RowMark& mark) {
+    if (mark.x > win_.width() || mark.y > win_.height()) return; // another window meanwhile
+    cx_ = mark.x;
+    cy_ = mark.y;
+    for (int x = 1; x <= win_.width(); ++x) cell(x, cy_) = mark.cells[x - 1];
+}
+
 } // namespace prozent

@@ -47,6 +47,16 @@ class Screen {
     // Takes back the cell left of the cursor (line input's Backspace).
     void rub_out();
 
+    // The window's row under the cursor and the cursor, to come back to: line input in a
+    // window of one row puts the row back and types the line again, since its echo may
+    // have wrapped over its own start.
+    struct RowMark {
+        std::array<Cell, kColumns> cells{};
+        int x = 1, y = 1;
+    };
+    RowMark mark_row() const;
+    void back_to(const RowMark& mark);
+
     const Grid& grid() const { return grid_; }
     const Cell& at(int x, int y) const { return grid_[y - 1][x - 1]; } // absolute, 1-based
     Rect window() const { return win_; }

@@ -61,9 +61,20 @@ std::string real_text(long double value, int width, int decimals) {
 namespace {
 
 // The shared editing loop of both forms of READLN.
+// In a window of one row the echo wraps back over the line's own start, so taking back
+// cannot just blank the cell before the cursor: Backspace and Escape put the row back as
+// it was when the line began and type what is left of the line again, and the row shows
+// exactly what typing that afresh shows. Taller windows take back cell by cell, up over
+// a wrap.
 template <class Keep> void read_line(Console& con, Keep keep) {
     std::array<char, 254> line{};
     std::size_t length = 0;
+    const bool one_row = con.screen().window().height() == 1;
+    const Screen::RowMark start = con.mark_row();
+    auto retype = [&] {
+        con.back_to(start);
+        for (std::size_t i = 0; i < length; ++i) con.put(static_cast<unsigned char>(line[i]));
+    };
     while (true) {
         const unsigned char key = con.READKEY();
         if (key == 0) {
@@ -74,11 +85,19 @@ template <class Keep> void read_line(Console& con, Keep keep) {
         if (key == '\b') {
             if (length > 0) {
                 --length;
-                con.rub_out();
+                if (one_row) {
+                    retype();
+                } else {
+                    con.rub_out();
+                }
             }
             continue;
         }
         if (key == 27) {
+            if (one_row) {
+                length = 0;
+                con.back_to(start);
+            }
             for (; length > 0; --length) con.rub_out();
             continue;
         }

@@ -1,7 +1,8 @@
 // Line input on arbitrary key sequences, in any window, from any cursor position and in
 // any colours: the short string never holds more than 15 characters and is the start of
 // the line the keys spell, the echo never writes outside the current window and shows
-// the line as it is typed, and every line ends with the Enter key that ended it.
+// the line as it is typed (in a window of one row, after any editing, exactly as if typed
+// afresh), and every line ends with the Enter key that ended it.
 #include "expect.hpp"
 
 #include "console/console.hpp"
@@ -150,8 +151,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         const int y0 = con.WHEREY();
         // While the line has never filled the window to its last cell (which would scroll
         // it), it stands where it began, wrapped at the window's right edge.
+        // In a window of one row, whatever the keys, the row shows what typing the line
+        // as it now stands would show, typed afresh over the row as it was.
         TypedLine line_so_far;
         std::size_t keys_seen = 0;
+        const Grid at_start = con.screen().grid();
         display.check = [&](const Screen& screen) {
             FUZZ_EXPECT(inside(window, screen.cursor_x(), screen.cursor_y()));
             for (; keys_seen < keyboard.given.size(); ++keys_seen) {
@@ -159,6 +163,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             }
             const TypedLine& line = line_so_far;
             const int w = window.width();
+            if (window.height() == 1) {
+                auto row = at_start[window.y1 - 1];
+                int at = x0 - 1;
+                for (char ch : line.text) {
+                    Cell typed = colours;
+                    typed.ch = static_cast<unsigned char>(ch);
+                    row[window.x1 - 1 + at] = typed;
+                    at = (at + 1) % w;
+                }
+                FUZZ_EXPECT(screen.grid()[window.y1 - 1] == row);
+                FUZZ_EXPECT(screen.WHEREX() == at + 1);
+                return;
+            }
             const int start = (y0 - 1) * w + (x0 - 1);
             if (start + static_cast<int>(line.longest) >= w * window.height()) return;
             const int end = start + static_cast<int>(line.text.size());

@@ -1,8 +1,9 @@
 // The renderer on random screens, terminal kinds and orders of updates: its output holds
 // no control byte but the escape sequences it builds itself (no cell ever reaches the
-// terminal as a control), never makes the terminal wrap or scroll, and leaves a terminal
-// that follows it showing exactly the screen, in the colours the terminal can show, with
-// the cursor where the screen has it.
+// terminal as a control), never makes the terminal wrap or scroll, never writes outside
+// the screen's place on a terminal of any size it can be shown on, and leaves a terminal
+// that follows it showing exactly the screen at that place, in the colours the terminal
+// can show, with the cursor where the screen has it.
 #include "expect.hpp"
 #include "screen_ops.hpp"
 #include "utf8.hpp"
@@ -13,11 +14,13 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +42,8 @@ constexpr Packed packed(std::string_view glyph) {
 constexpr Packed kBlank = packed(" ");
 
 // A terminal that knows just the sequences the renderer may send: SGR with the colours
-// and bold, CUP, CUF, EL and ECH, and a backspace. Anything else breaks an expectation.
+// and bold, CUP, CUF, EL and ECH, and a backspace. Anything else breaks an expectation,
+// and so does a cell written outside the place where the screen shows.
 class TinyTerminal {
   public:
     struct Shown {
@@ -50,11 +54,20 @@ class TinyTerminal {
 
     TinyTerminal(bool utf8, bool bce) : utf8_(utf8), bce_(bce) {}
 
+    // A terminal of that size, the screen shown at `origin`, cleared as below.
+    void resize(int columns, int rows, Origin origin) {
+        columns_ = columns;
+        rows_ = rows;
+        origin_ = origin;
+        reset();
+    }
+
     // What the program sends before the renderer starts afresh: SGR 0, home, clear.
     void reset() {
         fg_ = bg_ = -1;
         bold_ = false;
-        for (auto& row : cells_) row.fill(Shown{});
+        cells_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_),
+                      Shown{});
         x_ = y_ = 1;
         pending_wrap_ = false;
     }
@@ -81,16 +94,29 @@ class TinyTerminal {
         }
     }
 
-    const Shown& at(int x, int y) const { return cells_[y - 1][x - 1]; }
+    const Shown& at(int x, int y) const { return cells_[index(x, y)]; }
+    Origin origin() const { return origin_; }
     int x() const { return x_; }
     int y() const { return y_; }
     bool pending_wrap() const { return pending_wrap_; }
 
   private:
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(columns_) +
+               static_cast<std::size_t>(x - 1);
+    }
+
+    // The terminal cell lies where the screen shows.
+    bool on_screen(int x, int y) const {
+        return x > origin_.left && x <= origin_.left + kColumns && y > origin_.top &&
+               y <= origin_.top + kRows;
+    }
+
     void print(std::string_view glyph) {
         FUZZ_EXPECT(!pending_wrap_); // the next glyph would wrap, or scroll the terminal
-        cells_[y_ - 1][x_ - 1] = {packed(glyph), fg_, bg_, bold_};
-        if (x_ == kColumns) {
+        FUZZ_EXPECT(on_screen(x_, y_));
+        cells_[index(x_, y_)] = {packed(glyph), fg_, bg_, bold_};
+        if (x_ == columns_) {
             pending_wrap_ = true;
         } else {
             ++x_;
@@ -99,7 +125,8 @@ class TinyTerminal {
 
     void erase(int from, int to) {
         for (int column = from; column <= to; ++column) {
-            cells_[y_ - 1][column - 1] = {kBlank, fg_, bce_ ? bg_ : -1, bold_};
+            FUZZ_EXPECT(on_screen(column, y_));
+            cells_[index(column, y_)] = {kBlank, fg_, bce_ ? bg_ : -1, bold_};
         }
     }
 
@@ -128,7 +155,8 @@ class TinyTerminal {
             const int row = params[0] == 0 ? 1 : params[0];
             const int column = params.size() < 2 || params[1] == 0 ? 1 : params[1];
             FUZZ_EXPECT(params.size() <= 2);
-            FUZZ_EXPECT(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
+            FUZZ_EXPECT(row >= 1 && row <= rows_ && column >= 1 && column <= columns_);
+            FUZZ_EXPECT(on_screen(column, row));
             x_ = column;
             y_ = row;
             pending_wrap_ = false;
@@ -139,15 +167,15 @@ class TinyTerminal {
         const int n = params[0] == 0 ? 1 : params[0];
         switch (final) {
         case 'C':
-            FUZZ_EXPECT(x_ + n <= kColumns);
+            FUZZ_EXPECT(on_screen(x_ + n, y_));
             x_ += n;
             break;
         case 'K':
             FUZZ_EXPECT(!given);
-            erase(x_, kColumns);
+            erase(x_, columns_);
             break;
         case 'X':
-            FUZZ_EXPECT(x_ + n - 1 <= kColumns);
+            FUZZ_EXPECT(x_ + n - 1 <= columns_);
             erase(x_, x_ + n - 1);
             break;
         default:
@@ -177,7 +205,9 @@ class TinyTerminal {
 
     bool utf8_;
     bool bce_;
-    std::array<std::array<Shown, kColumns>, kRows> cells_{};
+    int columns_ = kColumns, rows_ = kRows;
+    Origin origin_{};
+    std::vector<Shown> cells_;
     int fg_ = -1, bg_ = -1;
     bool bold_ = false;
     int x_ = 1, y_ = 1;
@@ -210,21 +240,25 @@ Look expected(const Cell& cell, int colours) {
     return look;
 }
 
+// The rows of the screen that fall above the terminal's first are not shown; a cursor in
+// them shows in the terminal's first row.
 void expect_shown(const TinyTerminal& terminal, const Screen& screen, int colours,
                   const std::array<Packed, 256>& glyphs) {
-    for (int y = 1; y <= kRows; ++y) {
+    const Origin origin = terminal.origin();
+    for (int y = std::max(1, 1 - origin.top); y <= kRows; ++y) {
         for (int x = 1; x <= kColumns; ++x) {
             const Cell& cell = screen.at(x, y);
             const Packed glyph = glyphs[cell.ch];
             const Look want = expected(cell, colours);
-            const TinyTerminal::Shown& got = terminal.at(x, y);
+            const TinyTerminal::Shown& got = terminal.at(x + origin.left, y + origin.top);
             FUZZ_EXPECT(got.glyph == glyph);
             FUZZ_EXPECT(got.bg == want.bg);
             if (glyph != kBlank) FUZZ_EXPECT(got.fg == want.fg && got.bold == want.bold);
         }
     }
     FUZZ_EXPECT(!terminal.pending_wrap());
-    FUZZ_EXPECT(terminal.x() == screen.cursor_x() && terminal.y() == screen.cursor_y());
+    FUZZ_EXPECT(terminal.x() == screen.cursor_x() + origin.left &&
+                terminal.y() == std::max(screen.cursor_y() + origin.top, 1));
 }
 
 // Glyphs for a terminal in Latin-1 or in plain ASCII, stand-ins where a character is missing.
@@ -276,6 +310,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         glyphs[b] = packed(traits.glyphs[b]);
     }
 
+    // Terminal sizes the screen can be shown on: as large, a row fewer, wider and taller
+    // by odd and even amounts.
+    struct Size {
+        int columns, rows;
+    };
+    constexpr std::array<Size, 7> kSizes = {Size{80, 25}, Size{80, 24}, Size{81, 24}, Size{100, 30},
+                                            Size{83, 27}, Size{81, 26}, Size{200, 60}};
+
     Renderer renderer(traits);
     TinyTerminal terminal(encoding == 0, traits.erase_in_colour);
     terminal.reset();
@@ -294,10 +336,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         case 2:
             update();
             break;
-        case 3:
-            terminal.reset();
-            renderer.invalidate();
+        case 3: { // resized, or cleared at the same size
+            const Size chosen = data.PickValueInArray(kSizes);
+            const std::optional<Origin> origin = origin_for(chosen.columns, chosen.rows);
+            FUZZ_EXPECT(origin.has_value());
+            terminal.resize(chosen.columns, chosen.rows, *origin);
+            renderer.set_origin(*origin);
             break;
+        }
         default:
             apply(screen, next_screen_op(data));
             break;

@@ -6,6 +6,7 @@
 #   scripts/deps.sh --web      and Emscripten with Node.js, for the browser page
 #   scripts/deps.sh --browser  and Chromium, Node.js with npm and the npm packages of
 #                              tests/web (npm ci), for the browser tests and benchmark
+#   scripts/deps.sh --package  and what builds and checks the Debian package
 set -eu
 
 # The browser tests: the Debian packages first, then the npm packages that
@@ -31,18 +32,13 @@ if [ "${1:-}" = "--browser" ]; then
     exit 0
 fi
 packages="g++ cmake make pkg-config libncurses-dev googletest libgtest-dev libvterm-dev"
-if [ "${1:-}" = "--checks" ]; then
-    packages="$packages clang libclang-rt-14-dev clang-tidy cppcheck"
-fi
-if [ "${1:-}" = "--web" ]; then
-    packages="$packages emscripten nodejs"
-fi
-if [ "${1:-}" = "--browser-packages" ]; then
-    packages="$packages chromium nodejs"
-fi
-if [ "${1:-}" = "--browser-npm" ]; then
-    packages="npm" # when Node.js came without it
-fi
+case "${1:-}" in
+--checks) packages="$packages clang libclang-rt-14-dev clang-tidy cppcheck" ;;
+--package) packages="$packages dpkg-dev binutils lintian desktop-file-utils appstream mandoc groff-base" ;;
+--web) packages="$packages emscripten nodejs" ;;
+--browser-packages) packages="$packages chromium nodejs" ;;
+--browser-npm) packages="npm" ;; # when Node.js came without it
+esac
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "deps: not a Debian system; please make sure these are installed: $packages" >&2

@@ -6,7 +6,7 @@ namespace prozent {
 
 namespace {
 constexpr unsigned char kEsc = 27;
-constexpr std::size_t kMaxStringSequence = 1 << 16;
+constexpr unsigned char kBel = 7;
 
 // Key codes of the sequences ESC [ n ~, by n (0: none).
 constexpr std::array<unsigned char, 25> kTildeKeys = [] {
@@ -24,6 +24,46 @@ constexpr std::array<unsigned char, 25> kTildeKeys = [] {
     keys[24] = keycode::kF12;
     return keys;
 }();
+
+bool is_digit(unsigned char b) {
+    return b >= '0' && b <= '9';
+}
+
+// The key of a final byte that both ESC [ and ESC O use (0: none).
+unsigned char letter_key(unsigned char final) {
+    switch (final) {
+    case 'A':
+        return keycode::kUp;
+    case 'B':
+        return keycode::kDown;
+    case 'C':
+        return keycode::kRight;
+    case 'D':
+        return keycode::kLeft;
+    case 'H':
+        return keycode::kHome;
+    case 'F':
+        return keycode::kEnd;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+        return static_cast<unsigned char>(keycode::kF1 + (final - 'P'));
+    default:
+        return 0;
+    }
+}
+
+// Final bytes of ESC [ sequences that keys send: ours, and the keypad's middle key (E, G),
+// Shift-Tab (Z) and keys in the CSI u form, which we drop.
+bool is_key_final(unsigned char b) {
+    return letter_key(b) != 0 || b == '~' || b == 'E' || b == 'G' || b == 'Z' || b == 'u';
+}
+
+// OSC, DCS, SOS, PM, APC.
+bool begins_string(unsigned char b) {
+    return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_';
+}
 } // namespace
 
 KeyDecoder::KeyDecoder(const std::array<char32_t, 256>& single_byte)
@@ -40,8 +80,38 @@ Key KeyDecoder::next_key() {
 }
 
 void KeyDecoder::time_out() {
-    if (state_ == State::Escape) push({kEsc, 0});
+    switch (state_) {
+    case State::Escape:
+        push({kEsc, 0});
+        break;
+    case State::Csi:
+    case State::Report:
+    case State::LinuxF:
+    case State::Ss3:
+    case State::String: {
+        const bool escape_last = string_escape_;
+        give_back();
+        if (escape_last) push({kEsc, 0});
+        break;
+    }
+    case State::Ground:
+    case State::Pasted:
+    case State::Utf8: // a broken character
+        break;
+    }
     state_ = State::Ground;
+    held_.clear();
+    string_escape_ = false;
+}
+
+void KeyDecoder::give_back() {
+    push({kEsc, 0});
+    std::string held;
+    held.swap(held_);
+    state_ = State::Ground;
+    string_escape_ = false;
+    // No ESC among them, so none of them begins a sequence again.
+    for (char b : held) byte(static_cast<unsigned char>(b));
 }
 
 void KeyDecoder::character(char32_t code) {
@@ -68,40 +138,18 @@ void KeyDecoder::character(char32_t code) {
 }
 
 void KeyDecoder::csi_final(unsigned char final) {
-    const unsigned p = csi_param_;
+    // The first parameter: the key number of ESC [ n ~; 1 or none for the rest (the
+    // second parameter, the modifiers, changes nothing here).
+    unsigned first = 0;
+    for (std::size_t i = 1; i < held_.size() && is_digit(static_cast<unsigned char>(held_[i]));
+         ++i) {
+        if (first < 100000) first = first * 10 + static_cast<unsigned>(held_[i] - '0');
+    }
     unsigned char code = 0;
-    if (!csi_private_) {
-        switch (final) {
-        case 'A':
-            code = keycode::kUp;
-            break;
-        case 'B':
-            code = keycode::kDown;
-            break;
-        case 'C':
-            code = keycode::kRight;
-            break;
-        case 'D':
-            code = keycode::kLeft;
-            break;
-        case 'H':
-            code = keycode::kHome;
-            break;
-        case 'F':
-            code = keycode::kEnd;
-            break;
-        case 'P':
-        case 'Q':
-        case 'R':
-        case 'S':
-            code = static_cast<unsigned char>(keycode::kF1 + (final - 'P'));
-            break;
-        case '~':
-            code = p < kTildeKeys.size() ? kTildeKeys[p] : 0;
-            break; // 200~ and 201~ (paste markers) and the rest: nothing
-        default:
-            break;
-        }
+    if (final == '~') {
+        code = first < kTildeKeys.size() ? kTildeKeys[first] : 0; // 200~, 201~: paste markers
+    } else if (first <= 1) {
+        code = letter_key(final);
     }
     if (code != 0) push({0, code});
 }
@@ -109,70 +157,115 @@ void KeyDecoder::csi_final(unsigned char final) {
 void KeyDecoder::byte(unsigned char b) {
     switch (state_) {
     case State::Ground:
-        break;
+        ground(b);
+        return;
     case State::Escape:
+        if (b == '[' || b == 'O' || begins_string(b)) {
+            state_ = b == '[' ? State::Csi : b == 'O' ? State::Ss3 : State::String;
+            held_.assign(1, static_cast<char>(b));
+            return;
+        }
+        push({kEsc, 0});
         state_ = State::Ground;
-        if (b == '[') {
-            state_ = State::Csi;
-            csi_param_ = 0;
-            csi_first_done_ = false;
-            csi_private_ = false;
+        ground(b); // Alt with a key is just that key after Escape
+        return;
+    case State::Csi: {
+        const bool first = held_.size() == 1;
+        if (first && b == '[') { // the Linux console's F1 to F5: ESC [ [ A to E
+            state_ = State::LinuxF;
+            held_ += static_cast<char>(b);
             return;
         }
-        if (b == 'O') {
-            state_ = State::Ss3;
+        if (first && b >= '<' && b <= '?') { // a terminal's report, never a key
+            state_ = State::Report;
+            held_ += static_cast<char>(b);
             return;
         }
-        if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
-            state_ = State::Text; // a string sequence: swallowed up to its end
-            text_escape_ = false;
-            text_length_ = 0;
+        if ((is_digit(b) || b == ';' || b == ':') && held_.size() < kMaxKeySequence) {
+            held_ += static_cast<char>(b);
+            return;
+        }
+        if (is_key_final(b)) {
+            state_ = State::Ground;
+            csi_final(b);
+            held_.clear();
+            return;
+        }
+        break;
+    }
+    case State::Report:
+        if (b >= 0x20 && b <= 0x3F && held_.size() < kMaxKeySequence &&
+            !(b >= 0x30 && static_cast<unsigned char>(held_.back()) < 0x30)) {
+            held_ += static_cast<char>(b); // parameters, then intermediates
+            return;
+        }
+        if (b >= 0x40 && b <= 0x7E) {
+            state_ = State::Ground;
+            held_.clear();
+            return;
+        }
+        break;
+    case State::LinuxF:
+        if (b >= 'A' && b <= 'E') {
+            state_ = State::Ground;
+            held_.clear();
+            push({0, static_cast<unsigned char>(keycode::kF1 + (b - 'A'))});
+            return;
+        }
+        break;
+    case State::Ss3:
+        if ((is_digit(b) || b == ';') && held_.size() < kMaxKeySequence) {
+            held_ += static_cast<char>(b); // modifiers
+            return;
+        }
+        if (letter_key(b) != 0) {
+            state_ = State::Ground;
+            held_.clear();
+            push({0, letter_key(b)});
+            return;
+        }
+        break;
+    case State::String:
+        if (string_escape_) {
+            if (b == '\\') {
+                state_ = State::Ground;
+                held_.clear();
+                string_escape_ = false;
+                return;
+            }
+            give_back(); // an ESC that ends nothing: a new start
+            byte(kEsc);
+            byte(b);
+            return;
+        }
+        if (b == kBel) {
+            state_ = State::Ground;
+            held_.clear();
             return;
         }
         if (b == kEsc) {
-            push({kEsc, 0});
-            state_ = State::Escape;
+            string_escape_ = true;
             return;
         }
-        if (b >= 0x20 && b < 0x7F) return; // Alt with a key: no key of ours
-        push({kEsc, 0});
-        break; // the control byte is taken on its own below
-    case State::Csi:
-        if (b >= 0x30 && b <= 0x3F) { // parameters
-            if (b <= '9') {
-                if (!csi_first_done_ && csi_param_ < 100000)
-                    csi_param_ = csi_param_ * 10 + (b - '0');
-            } else if (b == ';' || b == ':') {
-                csi_first_done_ = true;
-            } else {
-                csi_private_ = true; // < = > ?
-            }
-            return;
+        if (b < 0x20 || b == 0x7F) break; // Enter, Backspace, ...: typed after all
+        held_ += static_cast<char>(b);
+        if (held_.size() > kMaxUndecidedString) {
+            state_ = State::Pasted;
+            string_length_ = held_.size();
+            held_.clear();
         }
-        if (b >= 0x20 && b <= 0x2F) return; // intermediates
-        if (b >= 0x40 && b <= 0x7E) {
+        return;
+    case State::Pasted:
+        if (b == kBel || (string_escape_ && b == '\\')) {
             state_ = State::Ground;
-            csi_final(b);
+            string_escape_ = false;
             return;
         }
-        state_ = State::Ground; // anything else cuts the sequence and counts on its own
-        break;
-    case State::Ss3:
-        state_ = State::Ground;
-        if (b >= 0x40 && b <= 0x7E) {
-            csi_param_ = 0;
-            csi_private_ = false;
-            csi_final(b);
-            return;
-        }
-        break;
-    case State::Text:
-        if (b == 7 || (text_escape_ && b == '\\')) {
+        string_escape_ = b == kEsc;
+        if (++string_length_ > kMaxStringSequence) {
             state_ = State::Ground;
-            return;
+            string_escape_ = false;
         }
-        text_escape_ = b == kEsc;
-        if (++text_length_ > kMaxStringSequence) state_ = State::Ground;
         return;
     case State::Utf8:
         if (b >= utf8_lower_ && b <= utf8_upper_) {
@@ -186,10 +279,15 @@ void KeyDecoder::byte(unsigned char b) {
             return;
         }
         state_ = State::Ground; // broken sequence: dropped, this byte starts afresh
-        break;
+        ground(b);
+        return;
     }
+    // The bytes held can become no sequence: they were typed, and so is this one.
+    give_back();
+    byte(b);
+}
 
-    // Ground.
+void KeyDecoder::ground(unsigned char b) {
     if (b == kEsc) {
         state_ = State::Escape;
         return;

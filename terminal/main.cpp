@@ -1,11 +1,15 @@
 // prozent: a drill in percentage calculation for the text console.
 #include "console/console.hpp"
 #include "drill/drill.hpp"
+#include "terminal/arguments.hpp"
 #include "terminal/terminal.hpp"
 
 #include <cstdio>
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        return prozent::answer_command_line(argc, argv, {PROZENT_VERSION, PROZENT_PAGE});
+    }
     std::string why;
     auto terminal = prozent::Terminal::open(why);
     if (!terminal) {

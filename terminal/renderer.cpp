@@ -2,6 +2,8 @@
 
 #include "console/cp850.hpp"
 
+#include <algorithm>
+
 namespace prozent {
 
 namespace {
@@ -55,7 +57,18 @@ std::array<std::string, 256> utf8_glyphs() {
     return glyphs;
 }
 
+std::optional<Origin> origin_for(int columns, int rows) {
+    if (columns < kColumns || rows < kRows - 1) return std::nullopt;
+    if (rows == kRows - 1) return Origin{(columns - kColumns) / 2, -1};
+    return Origin{(columns - kColumns) / 2, (rows - kRows) / 2};
+}
+
 Renderer::Renderer(TerminalTraits traits) : traits_(std::move(traits)) {}
+
+void Renderer::set_origin(Origin origin) {
+    origin_ = origin;
+    invalidate();
+}
 
 void Renderer::invalidate() {
     known_ = false;
@@ -127,10 +140,10 @@ void Renderer::move_to(int x, int y, std::string& out) {
         }
     } else {
         out += "\x1b[";
-        append_number(out, y);
-        if (x > 1) {
+        append_number(out, y + origin_.top);
+        if (x + origin_.left > 1) {
             out += ';';
-            append_number(out, x);
+            append_number(out, x + origin_.left);
         }
         out += 'H';
     }
@@ -141,6 +154,7 @@ void Renderer::move_to(int x, int y, std::string& out) {
 void Renderer::update(const Screen& screen, std::string& out) {
     const Grid& grid = screen.grid();
     for (int y = 1; y <= kRows; ++y) {
+        if (y + origin_.top < 1) continue; // above the terminal's first row: not shown
         const auto& row = grid[y - 1];
         auto& shown = shown_[y - 1];
         int x = 1;
@@ -179,12 +193,15 @@ void Renderer::update(const Screen& screen, std::string& out) {
             out += traits_.glyphs[cell.ch];
             shown[x - 1] = cell;
             ++tx_;
-            if (tx_ > kColumns) tx_ = ty_ = 0; // the cursor waits at the margin: unknown
+            // Past the screen's last column the cursor waits at the terminal's margin, where
+            // terminals differ, or stands right of the screen: the next move is absolute.
+            if (tx_ > kColumns) tx_ = ty_ = 0;
             ++x;
         }
     }
     known_ = true;
-    move_to(screen.cursor_x(), screen.cursor_y(), out);
+    // A cursor in a row not shown waits at the same column of the first row shown.
+    move_to(screen.cursor_x(), std::max(screen.cursor_y(), 1 - origin_.top), out);
 }
 
 } // namespace prozent

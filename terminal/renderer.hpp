@@ -5,6 +5,7 @@
 #include "console/screen.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace prozent {
@@ -22,6 +23,20 @@ char stand_in(unsigned char cp850);
 // Glyph table for UTF-8 terminals (one code point per cell, stand-ins for controls).
 std::array<std::string, 256> utf8_glyphs();
 
+// Where the screen lies on the terminal: screen column x shows in terminal column
+// x + left, screen row y in terminal row y + top. A row that would lie above the
+// terminal's first row is not shown.
+struct Origin {
+    int left = 0;
+    int top = 0;
+    bool operator==(const Origin&) const = default;
+};
+
+// Where the screen goes on a terminal of that size: centred on a larger one; on one of
+// a single row fewer, without its first row (the drill only ever clears it to the
+// console's colours). nullopt when the terminal cannot show the drill.
+std::optional<Origin> origin_for(int columns, int rows);
+
 class Renderer {
   public:
     explicit Renderer(TerminalTraits traits);
@@ -29,9 +44,13 @@ class Renderer {
     // The terminal's screen is unknown: the next update draws every cell.
     // Assumes the terminal has been cleared to its default colours.
     void invalidate();
+    // From now on the screen shows at `origin`; the terminal's screen is unknown, as
+    // after invalidate(). Cells outside the screen's place are never written.
+    void set_origin(Origin origin);
     void update(const Screen& screen, std::string& out);
 
     const TerminalTraits& traits() const { return traits_; }
+    Origin origin() const { return origin_; }
 
   private:
     struct Attr {
@@ -44,9 +63,10 @@ class Renderer {
     Attr shown_as(const Cell& cell) const;
 
     TerminalTraits traits_;
+    Origin origin_{};
     Grid shown_{};
     bool known_ = false;  // shown_ holds what the terminal shows
-    int tx_ = 0, ty_ = 0; // terminal cursor; 0 when unknown
+    int tx_ = 0, ty_ = 0; // terminal cursor in screen cells; 0 when unknown
     Attr attr_{};         // attributes set on the terminal; fg -1 when unknown
     bool bold_ = false;
 };

@@ -12,6 +12,7 @@
 #include <cwchar>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <optional>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -37,9 +38,10 @@ bool may_stay_ignored(int signo) {
 // A pause that starts within this much after the end of the one before continues its chain.
 constexpr long kChainSlackMs = 20;
 
-// A lone Escape is told from the start of a sequence by this much silence.
-// Long enough for the rest of an arrow key's bytes over a slow remote link, short
-// enough that Escape still clears the line at once.
+// The key decoder decides by the bytes alone; only when the input stops with something
+// undecided (a lone Escape, a sequence begun) does it wait this much silence, and then
+// counts those bytes as typed keys. Long enough for the rest of an arrow key's bytes over
+// a slow remote link, short enough that Escape still clears the line at once.
 constexpr long kEscapeWaitMs = 50;
 
 // Set when SIGCONT arrives: tells whether a stop really happened.
@@ -126,7 +128,7 @@ std::array<char32_t, 256> locale_bytes() {
 } // namespace
 
 std::unique_ptr<Terminal> Terminal::open(std::string& why) {
-    why = "prozent: Dieses Programm braucht ein Terminal mit mindestens 80 x 25 Zeichen.";
+    why = "prozent: Dieses Programm braucht ein Terminal mit mindestens 80 x 24 Zeichen.";
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) return nullptr;
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return nullptr;
@@ -215,17 +217,18 @@ void Terminal::gone() {
 
 void Terminal::check_size(bool force_redraw) {
     winsize size{};
-    bool small = false;
+    std::optional<Origin> origin = Origin{}; // a size nobody tells: as if it were 80 x 25
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        small = size.ws_col < kColumns || size.ws_row < kRows;
+        origin = origin_for(size.ws_col, size.ws_row);
     }
-    if (small) {
+    if (!origin) {
         too_small_ = true;
         show_notice();
         return;
     }
     const bool was_small = too_small_;
     too_small_ = false;
+    renderer_.set_origin(*origin);
     if (was_small || force_redraw) redraw();
 }
 
@@ -233,7 +236,7 @@ void Terminal::show_notice() {
     winsize size{};
     ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
     static constexpr auto kNotice =
-        "Bitte das Fenster auf mindestens 80 x 25 Zeichen vergrößern."_cp;
+        "Bitte das Fenster auf mindestens 80 x 24 Zeichen vergrößern."_cp;
     const std::string_view notice = kNotice.view();
     std::string bytes = "\x1b[0m\x1b[H\x1b[2J";
     const std::size_t width = size.ws_col > 0 ? size.ws_col : 1;

@@ -38,6 +38,8 @@ class Terminal : public Display, public Keyboard, public Clock, public Bell {
     // Returns true when input is ready.
     bool wait(const timespec* deadline, bool for_input);
     void handle_signal(int signo);
+    // Places the screen for the terminal's size, or shows the notice when it is too small.
+    // Without `force_redraw` the terminal must have been cleared just before.
     void check_size(bool force_redraw);
     void redraw();
     void show_notice();

@@ -234,6 +234,91 @@ TEST_F(LineInput, EchoInAOneRowFieldFollowsTheWindowRules) {
     EXPECT_EQ(line.view(), "1234567890");
 }
 
+// A window of one row: after Backspace and Escape the row shows what typing the line
+// that is left would show, typed afresh from the line's first cell.
+struct OneRowCase {
+    const char* name;
+    Rect window;
+    int fg, bg;
+    std::string before; // what the row shows before the line (UTF-8)
+    int start;          // the line's first cell
+    std::string keys;
+    std::string left;  // the line the keys leave
+    std::string shows; // the row then, where given (UTF-8)
+};
+
+struct TypedRow {
+    std::vector<Cell> cells;
+    int cursor_x = 0;
+    std::string line;
+};
+
+// The row as it is shown when READLN waits for the Enter after `keys`, and the line read.
+TypedRow type_into_row(const OneRowCase& c, const std::string& keys) {
+    VirtualConsole vc;
+    vc.con.WINDOW(c.window.x1, c.window.y1, c.window.x2, c.window.y2);
+    vc.con.TEXTCOLOR(c.fg);
+    vc.con.TEXTBACKGROUND(c.bg);
+    vc.con.CLRSCR();
+    WRITE(vc.con, testing::cp850(c.before));
+    vc.con.GOTOXY(c.start, 1);
+    vc.record();
+    vc.keys.line(keys);
+    ShortString line;
+    READLN(vc.con, line);
+    const Screen& shown = vc.snapshots.back().screen; // before the Enter was read
+    TypedRow row;
+    for (int x = c.window.x1; x <= c.window.x2; ++x) row.cells.push_back(shown.at(x, c.window.y1));
+    row.cursor_x = shown.cursor_x();
+    row.line = std::string(line.view());
+    return row;
+}
+
+TEST(LineInputInOneRow, TakingBackShowsTheLineAsIfTypedAfresh) {
+    const Rect field{33, 20, 41, 20};
+    const Rect prompt_row{10, 24, 70, 24};
+    const std::string prompt = " Drücke bitte die <ENTER> - Taste um die Übung fortzusetzen !";
+    const std::string seventy(70, 'z');
+    const OneRowCase cases[] = {
+        {"wrapped, four back", field, 15, 4, "", 1, "123456789012\b\b\b\b", "12345678",
+         "12345678 "},
+        {"wrapped, three back: the row full", field, 15, 4, "", 1, "123456789012\b\b\b",
+         "123456789", "123456789"},
+        {"wrapped twice, one back", field, 15, 4, "", 1, "1234567890123456789\b",
+         "123456789012345678", "012345678"},
+        {"wrapped, then Escape", field, 15, 4, "", 1, "123456789012\x1b", "", "         "},
+        {"wrapped, Escape, a new line", field, 15, 4, "", 1,
+         "123456789012\x1b"
+         "2.31",
+         "2.31", "2.31     "},
+        {"Escape on an empty line", field, 15, 4, "", 1,
+         "\x1b\x1b"
+         "7",
+         "7", "7        "},
+        {"begun inside the row", field, 15, 4, "abcdefghi", 4, "12345678\b", "1234567",
+         "7bc123456"},
+        {"over a prompt", prompt_row, 8, 7, prompt, 1, "abc\b", "ab", ""},
+        {"over a prompt, wrapped", prompt_row, 8, 7, prompt, 1, seventy + "\b\b\b\b\b",
+         seventy.substr(0, 65), ""},
+        {"over a prompt, Escape", prompt_row, 8, 7, prompt, 1, "abc\x1b", "", prompt},
+    };
+    for (const OneRowCase& c : cases) {
+        const TypedRow edited = type_into_row(c, c.keys);
+        const TypedRow afresh = type_into_row(c, c.left);
+        EXPECT_EQ(edited.cells, afresh.cells) << c.name;
+        EXPECT_EQ(edited.cursor_x, afresh.cursor_x) << c.name;
+        EXPECT_EQ(edited.line, c.left.substr(0, 15)) << c.name;
+        if (!c.shows.empty()) {
+            std::string text;
+            for (const Cell& cell : edited.cells) text += static_cast<char>(cell.ch);
+            EXPECT_EQ(testing::utf8(text), c.shows) << c.name;
+        }
+    }
+    // Backspace over a prompt brings back its character, in its colours.
+    const TypedRow row = type_into_row(cases[7], cases[7].keys);
+    EXPECT_EQ(row.cells[2], (Cell{'r', 8, 7, false}));
+}
+
 TEST_F(LineInput, WithoutVariableWaitsForEnter) {
     vc.keys.type("xy", 100);
     vc.keys.enter(300);

@@ -105,6 +105,58 @@ TEST_F(Task, RefusedEntriesClearTheFieldAndReadAgain) {
     }
 }
 
+// The nine cells of the entry field and the cursor, as the learner sees them.
+struct FieldView {
+    std::vector<Cell> cells;
+    int cursor_x = 0;
+    bool operator==(const FieldView&) const = default;
+};
+
+FieldView field_view(const Screen& screen) {
+    FieldView view;
+    for (int x = 33; x <= 41; ++x) view.cells.push_back(screen.at(x, 20));
+    view.cursor_x = screen.cursor_x();
+    return view;
+}
+
+TEST_F(Task, TheFieldShowsTheLineThatIsJudged) {
+    // What the field shows when only `line` has been typed into it.
+    auto typed_afresh = [this](const std::string& line) {
+        VirtualConsole fresh;
+        DrillState copy = s;
+        fresh.keys.type(line);
+        EXPECT_THROW(AUFGABE(fresh.con, copy), OutOfKeys);
+        return field_view(fresh.screen());
+    };
+    struct Step {
+        std::string keys;
+        std::string line; // what the line holds afterwards
+        const char* shows;
+    };
+    // The echo wraps inside the nine cells; Backspace and Escape then go back over it.
+    const Step steps[] = {{"123456789012\b\b\b\b", "12345678", "12345678 "},
+                          {"\x1b", "", "         "},
+                          {"2.31", "2.31", "2.31     "}};
+    std::size_t next = 0;
+    vc.keys.refill = [&](testing::ScriptedKeyboard& k) {
+        if (next > 0 && next <= std::size(steps)) {
+            const Step& done = steps[next - 1];
+            EXPECT_EQ(vc.text(33, 20, 9), done.shows) << done.line;
+            EXPECT_EQ(field_view(vc.screen()), typed_afresh(done.line)) << done.line;
+        }
+        if (next < std::size(steps)) k.type(steps[next].keys);
+        if (next == std::size(steps)) k.enter();
+        ++next;
+    };
+    try {
+        AUFGABE(vc.con, s);
+    } catch (const OutOfKeys&) { // the Enter under a worked solution
+    }
+    EXPECT_GT(next, std::size(steps));
+    EXPECT_EQ(s.ANTWORT, 2.31);
+    EXPECT_EQ(s.KORREKT + s.FEHLER, 1);
+}
+
 TEST_F(Task, AcceptedEntries) {
     struct Case {
         const char* text;
@@ -265,6 +317,25 @@ TEST_F(Feedback, FalschFrameStarBarPromptAndTiming) {
     EXPECT_EQ(vc.text(10, 23, 61), std::string(61, '*'));
     EXPECT_EQ(vc.screen().cursor_x(), 10);
     EXPECT_EQ(vc.screen().cursor_y(), 24);
+}
+
+TEST_F(Feedback, FalschRingsWithTheWorkedSolutionOnShow) {
+    vc.record();
+    s.VORNAME.assign("Anna");
+    std::vector<Screen> shown_at_ring;
+    vc.bell.hook = [this, &shown_at_ring] {
+        if (!vc.snapshots.empty()) shown_at_ring.push_back(vc.snapshots.back().screen);
+    };
+    EXPECT_THROW(FALSCH(vc.con, s, 21, 56), OutOfKeys);
+    ASSERT_EQ(vc.bell.rings.size(), 1u);
+    ASSERT_EQ(shown_at_ring.size(), 1u); // something was shown before the bell
+    const auto rows = testing::worked_solution_rows(21, 56);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string row = cp850(rows[i]);
+        EXPECT_EQ(testing::text_at(shown_at_ring[0], 4, 3 + static_cast<int>(i), 73),
+                  testing::utf8(row + std::string(73 - row.size(), ' ')))
+            << "row " << 3 + i;
+    }
 }
 
 TEST_F(Feedback, FalschKeysTypedEarlyWaitForThePrompt) {

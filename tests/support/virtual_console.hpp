@@ -83,8 +83,12 @@ class ScriptedKeyboard : public Keyboard {
 class BellRecorder : public Bell {
   public:
     explicit BellRecorder(VirtualClock& clock) : clock_(clock) {}
-    void ring() override { rings.push_back(clock_.now()); }
+    void ring() override {
+        rings.push_back(clock_.now());
+        if (hook) hook();
+    }
     std::vector<std::uint64_t> rings;
+    std::function<void()> hook; // called at each ring
 
   private:
     VirtualClock& clock_;

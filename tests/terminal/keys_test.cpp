@@ -55,16 +55,75 @@ TEST(KeyDecoder, SequencesBecomeKeyCodes) {
         Key key;
     };
     const Case cases[] = {
-        {"\x1b[A", code(72)},   {"\x1b[B", code(80)},    {"\x1b[C", code(77)},
-        {"\x1b[D", code(75)},   {"\x1bOA", code(72)},    {"\x1b[H", code(71)},
-        {"\x1b[F", code(79)},   {"\x1b[1~", code(71)},   {"\x1b[4~", code(79)},
-        {"\x1b[2~", code(82)},  {"\x1b[3~", code(83)},   {"\x1b[5~", code(73)},
-        {"\x1b[6~", code(81)},  {"\x1bOP", code(59)},    {"\x1bOS", code(62)},
-        {"\x1b[15~", code(63)}, {"\x1b[21~", code(68)},  {"\x1b[24~", code(134)},
-        {"\x1b[7~", code(71)},  {"\x1b[8~", code(79)},   {"\x1b[11~", code(59)},
-        {"\x1b[17~", code(64)}, {"\x1b[23~", code(133)}, {"\x1b[1;5C", code(77)}, // with a modifier
+        {"\x1b[A", code(72)},      {"\x1b[B", code(80)},      {"\x1b[C", code(77)},
+        {"\x1b[D", code(75)},      {"\x1bOA", code(72)},      {"\x1bOD", code(75)},
+        {"\x1b[H", code(71)},      {"\x1b[F", code(79)},      {"\x1bOH", code(71)},
+        {"\x1bOF", code(79)},      {"\x1b[1~", code(71)},     {"\x1b[4~", code(79)},
+        {"\x1b[2~", code(82)},     {"\x1b[3~", code(83)},     {"\x1b[5~", code(73)},
+        {"\x1b[6~", code(81)},     {"\x1bOP", code(59)},      {"\x1bOS", code(62)},
+        {"\x1b[15~", code(63)},    {"\x1b[21~", code(68)},    {"\x1b[24~", code(134)},
+        {"\x1b[7~", code(71)},     {"\x1b[8~", code(79)},     {"\x1b[11~", code(59)},
+        {"\x1b[17~", code(64)},    {"\x1b[23~", code(133)},   {"\x1b[P", code(59)},
+        {"\x1b[[A", code(59)},     {"\x1b[[E", code(63)}, // the Linux console's F1 and F5
+        {"\x1b[1;5C", code(77)},   {"\x1b[1;2P", code(59)},   {"\x1b[3;5~", code(83)},
+        {"\x1b[24;8~", code(134)}, {"\x1b[1;5:1A", code(72)}, {"\x1bO5P", code(59)},
+        {"\x1bO1;2S", code(62)},   {"\x1b[;5H", code(71)}, // with modifiers
     };
     for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), std::vector<Key>{c.key}) << c.bytes;
+}
+
+// What follows an Escape, all bytes arriving at once as keys typed ahead do.
+TEST(KeyDecoder, EscapeAndTheKeysAfterIt) {
+    struct Case {
+        std::string bytes;
+        std::vector<Key> keys;
+    };
+    const Key esc = ch(27);
+    const Case cases[] = {
+        {"\x1b"
+         "a",
+         {esc, ch('a')}}, // what Alt-a sends: Escape and the letter
+        {"Ab\x1bIda\r", {ch('A'), ch('b'), esc, ch('I'), ch('d'), ch('a'), ch('\r')}},
+        {"\x1b\x1bUte", {esc, esc, ch('U'), ch('t'), ch('e')}},
+        {"\x1b"
+         "7",
+         {esc, ch('7')}},
+        {"\x1bn", {esc, ch('n')}},
+        {"\x1b\r", {esc, ch('\r')}},
+        {"\x1b\x7f", {esc, ch('\b')}},
+        {"\x1b\xC3\xA4", {esc, ch(0x84)}}, // ä
+        {"\x1b\x1b[A", {esc, code(72)}},
+        // ESC O begins an arrow, ESC P a device control string: neither takes the name.
+        {"\x1bOtto", {esc, ch('O'), ch('t'), ch('t'), ch('o')}},
+        {"\x1bOlga\r", {esc, ch('O'), ch('l'), ch('g'), ch('a'), ch('\r')}},
+        {"\x1bPaul\r", {esc, ch('P'), ch('a'), ch('u'), ch('l'), ch('\r')}},
+        {"\x1bXaver\x7f", {esc, ch('X'), ch('a'), ch('v'), ch('e'), ch('r'), ch('\b')}},
+        {"\x1b]1\x1bn", {esc, ch(']'), ch('1'), esc, ch('n')}},
+        {"\x1b_\t", {esc, ch('_'), ch('\t')}},
+        // ESC [ and a byte no key sequence goes on with: all of it typed.
+        {"\x1b[2.31\r", {esc, ch('['), ch('2'), ch('.'), ch('3'), ch('1'), ch('\r')}},
+        {"\x1b[Jo", {esc, ch('['), ch('J'), ch('o')}},
+        {"\x1b[1;x", {esc, ch('['), ch('1'), ch(';'), ch('x')}},
+        {"\x1b[[Z", {esc, ch('['), ch('['), ch('Z')}},
+        {"\x1bO5x", {esc, ch('O'), ch('5'), ch('x')}},
+        {"\x1b[\x1b[A", {esc, ch('['), code(72)}},
+        {"\x1b[\xC3\xBC", {esc, ch('['), ch(0x81)}}, // ü
+        {"\x1b[" + std::string(40, '1') + "A",       // longer than any key's sequence
+         [] {
+             std::vector<Key> keys{ch(27), ch('[')};
+             keys.insert(keys.end(), 40, ch('1'));
+             keys.push_back(ch('A'));
+             return keys;
+         }()},
+        // The bytes of a key are that key, typed by hand or not.
+        {"\x1bOP", {code(59)}},
+    };
+    for (const Case& c : cases) {
+        KeyDecoder d;
+        std::vector<Key> keys = decode(d, c.bytes);
+        EXPECT_FALSE(d.waiting()) << c.bytes;
+        EXPECT_EQ(keys, c.keys) << c.bytes;
+    }
 }
 
 TEST(KeyDecoder, HostileSequencesLeaveNoStrayCharacters) {
@@ -73,46 +132,73 @@ TEST(KeyDecoder, HostileSequencesLeaveNoStrayCharacters) {
         std::vector<Key> keys;
     };
     const Case cases[] = {
-        {"\x1b[200~hi\x1b[201~", {ch('h'), ch('i')}},    // bracketed paste
-        {"\x1b[99999999999999999999999;1A", {code(72)}}, // huge parameters
-        {"\x1b[?1049h", {}},                             // a private mode
-        {"\x1b]0;title\x07x", {ch('x')}},                // a window title
-        {"\x1b]52;c;ZXZpbA==\x1b\\y", {ch('y')}},        // a clipboard write
-        {"\x1bP+q\x1b\\", {}},                           // a device control string
-        {"\x1b[12\r", {ch('\r')}},                       // cut by Enter
-        {"\x1b"
-         "a",
-         {}}, // Alt with a letter
-        {"\x1b\x1b[A", {ch(27), code(72)}},
-        {"\x1b\r", {ch(27), ch('\r')}},
+        {"\x1b[200~hi\x1b[201~", {ch('h'), ch('i')}}, // bracketed paste
+        {"\x1b[99999999999999999999999;1A", {}},      // huge parameters: no key of ours
+        {"\x1b[5A\x1b[2H", {}},
+        {"\x1b[99~", {}},
+        {"\x1b[?1049h", {}},                      // a private mode
+        {"\x1b[<0;12;5M", {}},                    // a mouse report
+        {"\x1b[?1;2$y", {}},                      // a mode report
+        {"\x1b[Z\x1b[25~\x1b[E", {}},             // Shift-Tab, F13, the keypad's middle
+        {"\x1b[97;5u\x1b[27u", {}},               // keys in the CSI u form
+        {"\x1b]0;title\x07x", {ch('x')}},         // a window title
+        {"\x1b]52;c;ZXZpbA==\x1b\\y", {ch('y')}}, // a clipboard write
+        {"\x1bP+q\x1b\\", {}},                    // a device control string
+        {"\x1b_\xC3\xA4\x07", {}},
+        // Longer than a typed line: pasted, so dropped up to its end whatever it holds.
+        {"\x1b]0;" + std::string(300, 'a') + "\r\x1b[A\x07z", {ch('z')}},
     };
-    for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.bytes;
+    for (const Case& c : cases) {
+        KeyDecoder d;
+        EXPECT_EQ(decode(d, c.bytes), c.keys) << c.bytes;
+        EXPECT_FALSE(d.waiting()) << c.bytes;
+    }
 }
 
-TEST(KeyDecoder, LoneEscapeArrivesAfterSilence) {
-    KeyDecoder d;
-    EXPECT_TRUE(decode(d, "\x1b").empty());
-    EXPECT_TRUE(d.waiting());
-    d.time_out();
-    EXPECT_FALSE(d.waiting());
-    ASSERT_TRUE(d.has_key());
-    EXPECT_EQ(d.next_key(), ch(27));
-}
-
-TEST(KeyDecoder, SequenceSplitAcrossReads) {
-    KeyDecoder d;
-    EXPECT_TRUE(decode(d, "\x1b[").empty());
-    EXPECT_EQ(decode(d, "B"), std::vector<Key>{code(80)});
-    EXPECT_TRUE(decode(d, "\xC3").empty());
-    EXPECT_EQ(decode(d, "\xB6"), std::vector<Key>{ch(0x94)}); // ö
-}
-
-TEST(KeyDecoder, CutSequenceIsDroppedOnSilence) {
-    KeyDecoder d;
-    decode(d, "\x1b[1;");
-    d.time_out();
-    EXPECT_FALSE(d.has_key());
-    EXPECT_EQ(decode(d, "k"), std::vector<Key>{ch('k')});
+// Reads with a silence after some: only what the bytes leave undecided waits for it.
+TEST(KeyDecoder, SilenceSettlesOnlyWhatIsUndecided) {
+    struct Read {
+        std::string bytes;
+        bool silence_after;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Read> reads;
+        std::vector<Key> keys;
+    };
+    const Key esc = ch(27);
+    const Case cases[] = {
+        {"lone escape", {{"\x1b", true}}, {esc}},
+        {"escape, then a key later", {{"\x1b", true}, {"a", false}}, {esc, ch('a')}},
+        {"escape, then a key in the next read", {{"\x1b", false}, {"a", false}}, {esc, ch('a')}},
+        {"arrow split across reads", {{"\x1b", false}, {"[", false}, {"B", false}}, {code(80)}},
+        {"arrow cut by silence", {{"\x1b[", true}, {"A", false}}, {esc, ch('['), ch('A')}},
+        {"modifiers cut by silence",
+         {{"\x1b[1;", true}, {"k", false}},
+         {esc, ch('['), ch('1'), ch(';'), ch('k')}},
+        {"escape and P, then the rest of the name",
+         {{"\x1bP", true}, {"aul", false}},
+         {esc, ch('P'), ch('a'), ch('u'), ch('l')}},
+        {"string with an escape last", {{"\x1b]1\x1b", true}}, {esc, ch(']'), ch('1'), esc}},
+        {"character split across reads", {{"\xC3", false}, {"\xB6", false}}, {ch(0x94)}}, // ö
+        {"character cut by silence", {{"\xC3", true}, {"\xB6x", false}}, {ch('x')}},
+        {"pasted string cut by silence",
+         {{"\x1b]0;" + std::string(300, 'a'), true}, {"b", false}},
+         {ch('b')}},
+    };
+    for (const Case& c : cases) {
+        KeyDecoder d;
+        std::vector<Key> keys;
+        for (const Read& read : c.reads) {
+            for (const Key& key : decode(d, read.bytes)) keys.push_back(key);
+            if (!read.silence_after) continue;
+            d.time_out();
+            EXPECT_FALSE(d.waiting()) << c.name;
+            while (d.has_key()) keys.push_back(d.next_key());
+        }
+        EXPECT_EQ(keys, c.keys) << c.name;
+        EXPECT_FALSE(d.waiting()) << c.name;
+    }
 }
 
 TEST(KeyDecoder, SingleByteCharacterSet) {

@@ -1,9 +1,13 @@
 #include "console/screen.hpp"
 #include "terminal/renderer.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vterm.h>
 
 namespace prozent {
@@ -12,7 +16,8 @@ namespace {
 // A real terminal emulator that the renderer's bytes are played into.
 class Emulator {
   public:
-    Emulator() : vt_(vterm_new(kRows, kColumns)) {
+    explicit Emulator(int columns = kColumns, int rows = kRows)
+        : vt_(vterm_new(rows, columns)), columns_(columns), rows_(rows) {
         vterm_set_utf8(vt_, 1);
         screen_ = vterm_obtain_screen(vt_);
         vterm_screen_reset(screen_, 1);
@@ -22,6 +27,15 @@ class Emulator {
     Emulator& operator=(const Emulator&) = delete;
 
     void play(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+    // A new size, then what the program sends on a resize: default colours, home, clear.
+    void resize(int columns, int rows) {
+        vterm_set_size(vt_, rows, columns);
+        columns_ = columns;
+        rows_ = rows;
+        play("\x1b[0m\x1b[H\x1b[2J");
+    }
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
 
     VTermScreenCell cell(int x, int y) const {
         VTermScreenCell c{};
@@ -37,6 +51,7 @@ class Emulator {
   private:
     VTerm* vt_;
     VTermScreen* screen_;
+    int columns_, rows_;
 };
 
 constexpr int kPc[] = {0, 4, 2, 6, 1, 5, 3, 7}; // ANSI index -> PC colour (its own inverse)
@@ -56,13 +71,21 @@ TerminalTraits traits(int colours, bool bce) {
     return t;
 }
 
-// Every cell and the cursor of the emulator agree with the screen model.
-void expect_same(const Emulator& emu, const Screen& screen, int colours, const char* when) {
-    for (int y = 1; y <= kRows; ++y) {
-        for (int x = 1; x <= kColumns; ++x) {
-            const Cell& want = screen.at(x, y);
-            const VTermScreenCell got = emu.cell(x, y);
+// Every cell and the cursor of the emulator agree with the screen model placed at
+// `origin`; the terminal's cells outside that place are blank in its default colours.
+void expect_same(const Emulator& emu, const Screen& screen, int colours, Origin origin,
+                 const std::string& when) {
+    for (int row = 1; row <= emu.rows(); ++row) {
+        for (int column = 1; column <= emu.columns(); ++column) {
+            const int x = column - origin.left, y = row - origin.top;
+            const VTermScreenCell got = emu.cell(column, row);
             const char32_t shown = got.chars[0] == 0 ? U' ' : got.chars[0];
+            if (x < 1 || x > kColumns || y < 1 || y > kRows) {
+                ASSERT_TRUE(shown == U' ' && VTERM_COLOR_IS_DEFAULT_BG(&got.bg))
+                    << when << ": written outside the screen at " << column << "," << row;
+                continue;
+            }
+            const Cell& want = screen.at(x, y);
             ASSERT_EQ(shown, want.ch < 0x80 ? static_cast<char32_t>(want.ch) : shown)
                 << when << " at " << x << "," << y;
             if (want.ch == ' ') {
@@ -82,23 +105,56 @@ void expect_same(const Emulator& emu, const Screen& screen, int colours, const c
             }
         }
     }
+    // A cursor in the row a short terminal leaves out shows in the first row.
     const VTermPos pos = emu.cursor();
-    EXPECT_EQ(pos.col + 1, screen.cursor_x()) << when;
-    EXPECT_EQ(pos.row + 1, screen.cursor_y()) << when;
+    EXPECT_EQ(pos.col + 1, screen.cursor_x() + origin.left) << when;
+    EXPECT_EQ(pos.row + 1, std::max(screen.cursor_y() + origin.top, 1)) << when;
+}
+
+TEST(Renderer, OriginForEachTerminalSize) {
+    struct Case {
+        int columns, rows;
+        std::optional<Origin> origin;
+    };
+    const Case cases[] = {
+        {80, 25, Origin{0, 0}},    {80, 24, Origin{0, -1}},  {81, 26, Origin{0, 0}},
+        {82, 27, Origin{1, 1}},    {100, 30, Origin{10, 2}}, {120, 40, Origin{20, 7}},
+        {200, 24, Origin{60, -1}}, {79, 25, std::nullopt},   {80, 23, std::nullopt},
+        {70, 20, std::nullopt},    {1, 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Origin> got = origin_for(c.columns, c.rows);
+        ASSERT_EQ(got.has_value(), c.origin.has_value()) << c.columns << " x " << c.rows;
+        if (got) {
+            EXPECT_EQ(got->left, c.origin->left) << c.columns << " x " << c.rows;
+            EXPECT_EQ(got->top, c.origin->top) << c.columns << " x " << c.rows;
+        }
+    }
 }
 
 struct RendererRoundTrip : ::testing::TestWithParam<std::tuple<int, bool>> {};
 
-TEST_P(RendererRoundTrip, RandomScreensArriveExactly) {
+// Random screens, with the terminal resized now and then the way the program handles it
+// (cleared, the new origin set): each update leaves the terminal showing the screen.
+TEST_P(RendererRoundTrip, RandomScreensArriveExactlyAtEverySize) {
     const auto [colours, bce] = GetParam();
+    // 80 x 25 first, so every size is reached from another; 81 and 83 columns leave the
+    // screen's right edge short of the terminal's.
+    constexpr std::pair<int, int> kSizes[] = {{80, 25}, {80, 24}, {100, 30}, {81, 24}, {83, 27}};
+    constexpr int kRoundsPerSize = 60;
     std::mt19937 rng(1234);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     Screen screen;
     Renderer renderer(traits(colours, bce));
     Emulator emu;
-    emu.play("\x1b[0m\x1b[H\x1b[2J");
-    renderer.invalidate();
-    for (int round = 0; round < 300; ++round) {
+    Origin origin{};
+    for (int round = 0; round < kRoundsPerSize * 5; ++round) {
+        if (round % kRoundsPerSize == 0) {
+            const auto [columns, rows] = kSizes[round / kRoundsPerSize];
+            emu.resize(columns, rows);
+            origin = origin_for(columns, rows).value();
+            renderer.set_origin(origin);
+        }
         for (int op = pick(1, 12); op > 0; --op) {
             switch (pick(0, 8)) {
             case 0: {
@@ -134,7 +190,9 @@ TEST_P(RendererRoundTrip, RandomScreensArriveExactly) {
         std::string out;
         renderer.update(screen, out);
         emu.play(out);
-        expect_same(emu, screen, colours, ("round " + std::to_string(round)).c_str());
+        expect_same(emu, screen, colours, origin,
+                    "round " + std::to_string(round) + " in " + std::to_string(emu.columns()) +
+                        " x " + std::to_string(emu.rows()));
         if (::testing::Test::HasFatalFailure()) return;
     }
 }
@@ -153,7 +211,22 @@ TEST(Renderer, NothingChangedSendsNothing) {
     EXPECT_EQ(out, "");
 }
 
-TEST(Renderer, EachStarOfTheStarBarCostsOneByte) {
+// What a learner's screen costs is the same wherever the screen lies on the terminal.
+struct Placement {
+    const char* name;
+    friend void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
+    Origin origin;
+    const char* move_to_entry_field; // the cursor to screen column 45, row 16
+};
+constexpr Placement kPlacements[] = {
+    {"80x25", {0, 0}, "\x1b[16;45H"},
+    {"80x24", {0, -1}, "\x1b[15;45H"},
+    {"100x30", {10, 2}, "\x1b[18;55H"},
+};
+
+struct RendererPlaced : ::testing::TestWithParam<Placement> {};
+
+TEST_P(RendererPlaced, EachStarOfTheStarBarCostsOneByte) {
     Screen screen;
     screen.WINDOW(4, 3, 76, 24);
     screen.TEXTCOLOR(14);
@@ -161,7 +234,9 @@ TEST(Renderer, EachStarOfTheStarBarCostsOneByte) {
     screen.CLRSCR();
     screen.TEXTCOLOR(3);
     screen.GOTOXY(7, 21);
+    const Placement& placement = GetParam();
     Renderer renderer(traits(256, true));
+    renderer.set_origin(placement.origin);
     std::string out;
     renderer.update(screen, out);
     for (int star = 1; star <= 61; ++star) {
@@ -174,11 +249,13 @@ TEST(Renderer, EachStarOfTheStarBarCostsOneByte) {
     }
 }
 
-TEST(Renderer, BackspaceEchoCostsThreeBytes) {
+TEST_P(RendererPlaced, BackspaceEchoCostsThreeBytes) {
     Screen screen;
     screen.WINDOW(3, 2, 77, 25);
     screen.GOTOXY(45, 16);
+    const Placement& placement = GetParam();
     Renderer renderer(traits(256, true));
+    renderer.set_origin(placement.origin);
     std::string out;
     screen.put('1');
     screen.put('2');
@@ -187,6 +264,41 @@ TEST(Renderer, BackspaceEchoCostsThreeBytes) {
     out.clear();
     renderer.update(screen, out);
     EXPECT_EQ(out, "\b \b");
+}
+
+TEST_P(RendererPlaced, AMoveGoesToTheShiftedCell) {
+    Screen screen;
+    screen.WINDOW(3, 2, 77, 25);
+    const Placement& placement = GetParam();
+    Renderer renderer(traits(256, true));
+    renderer.set_origin(placement.origin);
+    std::string out;
+    renderer.update(screen, out);
+    screen.WINDOW(1, 1, 80, 25);
+    screen.GOTOXY(45, 16);
+    out.clear();
+    renderer.update(screen, out);
+    EXPECT_EQ(out, placement.move_to_entry_field);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RendererPlaced, ::testing::ValuesIn(kPlacements),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With 24 rows the screen's first row is not drawn; the drill only ever clears it.
+TEST(Renderer, TheRowLeftOutCostsNothing) {
+    Screen screen;
+    Renderer renderer(traits(256, true));
+    renderer.set_origin(origin_for(80, 24).value());
+    std::string out;
+    renderer.update(screen, out);
+    screen.TEXTBACKGROUND(4);
+    screen.WINDOW(1, 1, 80, 1);
+    screen.CLRSCR();
+    for (char ch : std::string("Zeile eins")) screen.put(static_cast<unsigned char>(ch));
+    screen.GOTOXY(1, 1);
+    out.clear();
+    renderer.update(screen, out);
+    EXPECT_EQ(out, "");
 }
 
 TEST(Renderer, CellsNeverReachTheTerminalAsControlBytes) {

@@ -11,12 +11,53 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace pty_harness {
 
-// Waits for a text at a cell; on time-out the test stops and shows the screen.
-#define WAIT_FOR(session, column, row, text)                                                       \
-    ASSERT_TRUE((session).wait_for_text((column), (row), (text))) << (session).screen_text()
+// Where the drill's 80 x 25 screen lies in the terminal: screen column x shows in terminal
+// column x + left, screen row y in terminal row y + top.
+struct Origin {
+    int left = 0;
+    int top = 0;
+};
+
+// Where the drill belongs in a terminal of the session's size now: centred in a larger
+// one; in one of 24 rows, one row up, its first row left out.
+inline Origin origin_in(const Session& s) {
+    return {(s.columns() - 80) / 2, s.rows() == 24 ? -1 : (s.rows() - 25) / 2};
+}
+
+// The drill's screen as the terminal shows it, read in the drill's own columns and rows.
+class Placed {
+  public:
+    // From a session: the screen in the terminal's top-left corner, as most tests have it.
+    // cppcheck-suppress noExplicitConstructor ; a session stands for its screen on purpose
+    Placed(const Session& s, Origin origin = {}) : s_(&s), origin_(origin) {}
+
+    CellView cell(int column, int row) const {
+        return s_->cell(column + origin_.left, row + origin_.top);
+    }
+    std::string text(int column, int row, int length) const {
+        return s_->text(column + origin_.left, row + origin_.top, length);
+    }
+    int cursor_column() const { return s_->cursor_column() - origin_.left; }
+    int cursor_row() const { return s_->cursor_row() - origin_.top; }
+    // False for a row of the drill's screen that the terminal leaves out (24 rows).
+    bool on_terminal(int row) const { return row + origin_.top >= 1; }
+    std::string screen_text() const { return s_->screen_text(); }
+
+  private:
+    const Session* s_;
+    Origin origin_;
+};
+
+// Waits for a text at a cell of the drill's screen placed at `origin`; on time-out the
+// test stops and shows the screen.
+#define WAIT_AT(session, origin, column, row, text)                                                \
+    ASSERT_TRUE((session).wait_for_text((column) + (origin).left, (row) + (origin).top, (text)))   \
+        << (session).screen_text()
+#define WAIT_FOR(session, column, row, text) WAIT_AT(session, Origin{}, column, row, text)
 
 inline Options drill_options() {
     Options options;
@@ -36,9 +77,8 @@ struct Look {
 enum class Palette { Sixteen, Eight };
 
 // True when `text` shows from column, row on, every cell in the colours of `look`.
-inline ::testing::AssertionResult shows(const Session& s, int column, int row,
-                                        std::string_view text, Look look,
-                                        Palette palette = Palette::Sixteen) {
+inline ::testing::AssertionResult shows(const Placed& s, int column, int row, std::string_view text,
+                                        Look look, Palette palette = Palette::Sixteen) {
     const bool eight = palette == Palette::Eight;
     const int fg = eight ? look.fg % 8 : look.fg;
     const int bg = eight ? look.bg % 8 : look.bg;
@@ -66,46 +106,27 @@ inline ::testing::AssertionResult shows(const Session& s, int column, int row,
     return ::testing::AssertionSuccess();
 }
 
-// A task as the task line at screen row 17 shows it.
-struct Task {
-    int p = 0;
-    int G = 0;
-    // W with two decimals, as the learner types it; `plus` in hundredths.
-    std::string answer(int plus = 0) const {
-        const int hundredths = p * G + plus;
-        char text[32];
-        std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
-        return text;
-    }
-};
-
-inline bool read_task(const Session& s, Task& task) {
-    const std::string line = s.text(11, 17, 40);
-    char rest[16] = {};
-    return std::sscanf(line.c_str(), "%d %% von %d kg sind%5s", &task.p, &task.G, rest) == 3 &&
-           std::string_view(rest) == ".....";
+// How many cells a UTF-8 text takes: one per character.
+inline int cells(std::string_view utf8) {
+    return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
-// The task screen with its task window, waiting for the answer.
-#define WAIT_FOR_TASK(session, task)                                                               \
-    do {                                                                                           \
-        WAIT_FOR(session, 11, 20, "Mein Ergebnis in kg:   ");                                      \
-        ASSERT_TRUE((session).wait_until([&] {                                                     \
-            return (session).cursor_column() == 33 && (session).cursor_row() == 20;                \
-        })) << (session).screen_text();                                                            \
-        ASSERT_TRUE(read_task((session), (task))) << (session).screen_text();                      \
-    } while (false)
-
-// Every check of one of the shared screens (tests/support/screens.txt), with the cursor
-// where the screen names one and `with_cursor` asks for it.
-inline ::testing::AssertionResult shows_screen(const Session& s, std::string_view name,
+// Every check of one of the shared screens (tests/support/screens.txt) on the rows the
+// terminal shows, with the cursor where the screen names one and `with_cursor` asks for it.
+// A check that starts at the cell `except` (column, row) is left out.
+inline ::testing::AssertionResult shows_screen(const Placed& s, std::string_view name,
                                                const prozent::testing::ScreenValues& values,
                                                Palette palette = Palette::Sixteen,
-                                               bool with_cursor = false) {
+                                               bool with_cursor = false,
+                                               std::pair<int, int> except = {0, 0}) {
     const prozent::testing::ExpectedScreen& screen = prozent::testing::expected_screen(name);
     for (const prozent::testing::ScreenCheck& check : screen.checks) {
+        if (check.column == except.first && check.first_row == except.second) continue;
         const std::string text = prozent::testing::fill_in(check.text, values, check.width);
         for (int row = check.first_row; row <= check.last_row; ++row) {
+            if (!s.on_terminal(row)) continue;
             if (auto result = shows(s, check.column, row, text, {check.fg, check.bg}, palette);
                 !result) {
                 return result << "(screen " << name << ")";
@@ -122,14 +143,79 @@ inline ::testing::AssertionResult shows_screen(const Session& s, std::string_vie
     return ::testing::AssertionSuccess();
 }
 
-// The task screen with heading, hint lines, task window and the empty entry field.
-inline void expect_task_screen(const Session& s, const Task& task,
-                               Palette palette = Palette::Sixteen) {
-    EXPECT_TRUE(shows_screen(s, "task", prozent::testing::task_values(task.p, task.G), palette));
+// The values the screens take from the learner's name.
+inline prozent::testing::ScreenValues learner_values(std::string_view name) {
+    return {{"name", std::string(name)},
+            {"stars", std::string(static_cast<std::size_t>(cells(name) + 12), '*')}};
+}
+
+// The title box and the name prompt, as they stand while the name is read.
+inline void expect_title_screen(const Placed& s) {
+    EXPECT_TRUE(shows_screen(s, "title", {}));
+}
+
+inline constexpr std::string_view kIntroductionPrompt = " Weiter mit <ENTER>  ";
+
+// The greeting between its two star rows and the introduction, waiting for Enter.
+inline void expect_introduction(const Placed& s, std::string_view name) {
+    EXPECT_TRUE(shows_screen(s, "intro", learner_values(name), Palette::Sixteen, true));
+}
+
+// A task as the task line at screen row 17 shows it.
+struct Task {
+    int p = 0;
+    int G = 0;
+    // W with two decimals, as the learner types it; `plus` in hundredths.
+    std::string answer(int plus = 0) const {
+        const int hundredths = p * G + plus;
+        char text[32];
+        std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
+        return text;
+    }
+};
+
+inline bool read_task(const Placed& s, Task& task) {
+    const std::string line = s.text(11, 17, 40);
+    char rest[16] = {};
+    return std::sscanf(line.c_str(), "%d %% von %d kg sind%5s", &task.p, &task.G, rest) == 3 &&
+           std::string_view(rest) == ".....";
+}
+
+// The entry field of the task screen holds `typed`, the cursor waiting after it.
+inline bool entry_field_holds(const Placed& at, std::string_view typed) {
+    const int length = cells(typed);
+    return at.cursor_column() == 33 + length && at.cursor_row() == 20 &&
+           at.text(33, 20, length) == typed;
+}
+
+// The task screen with its task window, waiting for the answer in the entry field (its
+// text so far `typed`), the drill's screen placed at `origin`.
+#define WAIT_FOR_TASK_AT(session, origin, task, typed)                                             \
+    do {                                                                                           \
+        WAIT_AT(session, origin, 11, 20, "Mein Ergebnis in kg:  " + std::string(typed) + " ");     \
+        const Placed at_((session), (origin));                                                     \
+        ASSERT_TRUE((session).wait_until([&] { return entry_field_holds(at_, (typed)); }))         \
+            << (session).screen_text();                                                            \
+        ASSERT_TRUE(read_task(at_, (task))) << (session).screen_text();                            \
+    } while (false)
+#define WAIT_FOR_TASK(session, task) WAIT_FOR_TASK_AT(session, Origin{}, task, "")
+
+// The task screen with heading, hint lines, task window and the entry field holding
+// `typed`.
+inline void expect_task_screen(const Placed& s, const Task& task,
+                               Palette palette = Palette::Sixteen, std::string_view typed = "") {
+    const auto values = prozent::testing::task_values(task.p, task.G);
+    if (typed.empty()) {
+        EXPECT_TRUE(shows_screen(s, "task", values, palette));
+        return;
+    }
+    EXPECT_TRUE(shows_screen(s, "task", values, palette, false, {33, 20}));
+    EXPECT_TRUE(shows(s, 33, 20, std::string(typed) + std::string(9 - typed.size(), ' '), {15, 4},
+                      palette));
 }
 
 // The worked solution of a wrong answer inside its light red frame, up to the star bar.
-inline void expect_worked_solution(const Session& s, const Task& task,
+inline void expect_worked_solution(const Placed& s, const Task& task,
                                    Palette palette = Palette::Sixteen) {
     EXPECT_TRUE(
         shows_screen(s, "worked_solution", prozent::testing::task_values(task.p, task.G), palette));
@@ -139,7 +225,7 @@ inline constexpr std::string_view kEnterPrompt =
     " Drücke bitte die <ENTER> - Taste um die Übung fortzusetzen !";
 
 // The star bar and the prompt under it, as they stand when the worked solution waits.
-inline void expect_enter_prompt(const Session& s, Palette palette = Palette::Sixteen) {
+inline void expect_enter_prompt(const Placed& s, Palette palette = Palette::Sixteen) {
     EXPECT_TRUE(shows_screen(s, "enter_prompt", {}, palette));
 }
 

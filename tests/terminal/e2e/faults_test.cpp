@@ -1,5 +1,5 @@
 // The real program against what real terminals do to it: no terminal at all, signals,
-// stop and fg, a terminal that goes away, too small or too large a window, 8 colours
+// stop and fg, a terminal that goes away, windows of every size and resized, 8 colours
 // and a character set without umlauts.
 #include "drill_screens.hpp"
 
@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::string_view kNotice = "Bitte das Fenster auf mindestens 80 x 25 Zeichen vergrößern.";
+constexpr std::string_view kNotice = "Bitte das Fenster auf mindestens 80 x 24 Zeichen vergrößern.";
 
 void expect_terminal_as_found(const Session& s) {
     EXPECT_FALSE(s.alternate_screen());
@@ -76,7 +76,7 @@ TEST_P(NoTerminal, OneGermanLineOnStderrAndExitCode2) {
     const std::string error = s.stderr_bytes();
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
     EXPECT_TRUE(error.ends_with("\n")) << error;
-    EXPECT_NE(error.find("Terminal mit mindestens 80 x 25 Zeichen"), std::string::npos) << error;
+    EXPECT_NE(error.find("Terminal mit mindestens 80 x 24 Zeichen"), std::string::npos) << error;
     EXPECT_EQ(s.stdout_bytes(), "");
     EXPECT_EQ(s.bytes_received(), 0u) << s.output();
 }
@@ -234,7 +234,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, HangUp,
                                            HangUpCase{"DuringAPause", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// --- Too small and too large a terminal.
+// --- Windows of every size, and resized.
+
+// Nothing shows in the terminal's cells outside the drill's screen placed at `origin`,
+// not even a colour.
+void expect_blank_around(const Session& s, Origin origin) {
+    const int left = origin.left, top = origin.top;
+    if (top > 0) expect_blank(s, 1, 1, s.columns(), top);
+    if (top + 25 < s.rows()) expect_blank(s, 1, top + 26, s.columns(), s.rows());
+    if (left > 0) expect_blank(s, 1, 1, left, s.rows());
+    if (left + 80 < s.columns()) expect_blank(s, left + 81, 1, s.columns(), s.rows());
+}
+
+// The default size of most terminals: the whole drill one row up, without its first row,
+// which holds nothing but blanks.
+TEST(WindowSize, TheWholeOpeningIn80x24) {
+    Options options = drill_options();
+    options.rows = 24;
+    Session s(options);
+    const Origin up{0, -1};
+    const Placed at(s, up);
+
+    WAIT_AT(s, up, 12, 18, "Vorname: ");
+    WAIT_AT(s, up, 66, 25, "Stufe 01");
+    EXPECT_TRUE(shows(s, 3, 1, std::string(75, ' '), {15, 3})) << "the drill window's top row";
+    expect_title_screen(at);
+    EXPECT_EQ(s.cursor_column(), 21);
+    EXPECT_EQ(s.cursor_row(), 17);
+
+    s.type("Käthe\r");
+    WAIT_AT(s, up, 8, 6, "* Hallo Käthe ! *");
+    WAIT_AT(s, up, 12, 24, kIntroductionPrompt);
+    expect_introduction(at, "Käthe");
+    EXPECT_EQ(s.cursor_row(), 24);
+
+    s.enter();
+    WAIT_AT(s, up, 8, 17, "Wieviel Aufgaben möchtest Du lösen ?  ");
+    WAIT_AT(s, up, 12, 24, " Max. 10 Aufgaben - Weiter mit <ENTER> ");
+    ASSERT_TRUE(s.wait_until([&] { return s.cursor_column() == 47 && s.cursor_row() == 16; }))
+        << s.screen_text();
+
+    s.control('c');
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 130);
+    expect_terminal_as_found(s);
+}
 
 TEST(WindowSize, NoticeWhileTooSmallTheDrillGoesOnAndTheScreenComesBackWhole) {
     Options options = drill_options();
@@ -245,15 +290,16 @@ TEST(WindowSize, NoticeWhileTooSmallTheDrillGoesOnAndTheScreenComesBackWhole) {
     // Too small at start: the notice, word by word inside 30 columns.
     ASSERT_TRUE(s.wait_until([&] { return visible_text(s) == kNotice; })) << s.screen_text();
 
-    // Larger than needed: the screen in the top-left corner, the rest blank.
+    // Larger than needed: the screen centred, the terminal's own colours around it.
     s.resize(100, 30);
-    WAIT_FOR(s, 12, 18, "Vorname: ");
-    WAIT_FOR(s, 66, 25, "Stufe 01");
-    EXPECT_TRUE(shows(s, 1, 1, std::string(80, ' '), {7, 0}));
-    EXPECT_TRUE(shows(s, 12, 3, std::string(62, '*'), {15, 3}));
-    EXPECT_TRUE(shows(s, 29, 8, "Typ 1 - Prozentwert gesucht", {4, 11}));
-    expect_blank(s, 81, 1, 100, 30);
-    expect_blank(s, 1, 26, 80, 30);
+    const Origin centre{10, 2};
+    WAIT_AT(s, centre, 12, 18, "Vorname: ");
+    WAIT_AT(s, centre, 66, 25, "Stufe 01");
+    EXPECT_TRUE(shows(Placed(s, centre), 1, 1, std::string(80, ' '), {7, 0}));
+    expect_title_screen(Placed(s, centre));
+    EXPECT_EQ(s.cursor_column(), 31);
+    EXPECT_EQ(s.cursor_row(), 20);
+    expect_blank_around(s, centre);
 
     // Too small after a resize: the notice; keys typed now queue for the drill, which
     // goes on underneath through the greeting and the introduction into a wrong answer.
@@ -279,6 +325,70 @@ TEST(WindowSize, NoticeWhileTooSmallTheDrillGoesOnAndTheScreenComesBackWhole) {
     EXPECT_TRUE(shows(s, 12, 8, "Du hast 1 Aufgaben bearbeitet.", {14, 6}));
     EXPECT_TRUE(shows(s, 12, 10, "Von den 1 Aufgaben waren 0 richtig und 1 falsch.", {14, 6}));
     EXPECT_TRUE(shows(s, 12, 19, "Na Käthe. Möchtest Du noch weitere Aufgaben lösen ?", {14, 6}));
+
+    s.control('c');
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 130);
+}
+
+// Resized while an answer is being typed: each time the whole task screen at its new
+// place, the answer so far in the entry field and the cursor after it; keys typed under
+// the notice still reach the entry field, in order. The star bar of the worked solution
+// goes on at the place of the next size.
+TEST(WindowSize, ResizedInTheMiddleOfATask) {
+    Session s(drill_options());
+    WAIT_FOR(s, 12, 18, "Vorname: ");
+    s.type("Jo\r\r1\r");
+    Task task;
+    WAIT_FOR_TASK(s, task);
+    const std::string answer = task.answer(100); // 1 kg off: wrong
+    ASSERT_GE(answer.size(), 4u);
+    s.type(answer.substr(0, 1));
+
+    struct Size {
+        int columns, rows;
+    };
+    constexpr Size kSizes[] = {{80, 24}, {120, 40}};
+    std::size_t typed = 1;
+    for (const Size size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+        s.resize(size.columns, size.rows);
+        const Origin origin = origin_in(s);
+        Task shown;
+        WAIT_FOR_TASK_AT(s, origin, shown, answer.substr(0, typed));
+        expect_task_screen(Placed(s, origin), task, Palette::Sixteen, answer.substr(0, typed));
+        expect_blank_around(s, origin);
+        s.type(answer.substr(typed, 1));
+        ++typed;
+    }
+
+    s.resize(70, 20);
+    ASSERT_TRUE(s.wait_until([&] { return visible_text(s) == kNotice; })) << s.screen_text();
+    s.type(answer.substr(typed));
+    ASSERT_TRUE(s.wait_until([&] { return s.unread_input() == 0; })) << "keys not read";
+    EXPECT_EQ(visible_text(s), kNotice);
+
+    s.resize(80, 25);
+    Task shown;
+    WAIT_FOR_TASK_AT(s, Origin{}, shown, answer);
+    expect_task_screen(s, task, Palette::Sixteen, answer);
+    EXPECT_TRUE(shows(s, 1, 1, std::string(80, ' '), {7, 0}));
+
+    // Wrong: the worked solution; its star bar is resized half-way.
+    s.enter();
+    WAIT_FOR(s, 10, 23, "*****");
+    s.resize(80, 24);
+    const Origin up{0, -1};
+    const Placed at(s, up);
+    WAIT_AT(s, up, 10, 24, kEnterPrompt);
+    expect_worked_solution(at, task);
+    expect_enter_prompt(at);
+    EXPECT_EQ(at.cursor_column(), 10);
+    EXPECT_EQ(at.cursor_row(), 24);
+    s.enter();
+    WAIT_AT(s, up, 12, 23, "Arbeitszeit: ");
+    EXPECT_TRUE(shows(at, 12, 10, "Von den 1 Aufgaben waren 0 richtig und 1 falsch.", {14, 6}));
 
     s.control('c');
     const auto status = s.wait_exit();

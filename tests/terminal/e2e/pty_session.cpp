@@ -222,7 +222,12 @@ struct ScreenCallbacks {
         return 1;
     }
     static int bell(void* user) {
-        ++static_cast<Session*>(user)->bells_;
+        auto* session = static_cast<Session*>(user);
+        ++session->bells_;
+        // The bytes before the bell are all on the screen already.
+        std::vector<std::string> rows;
+        for (int row = 1; row <= session->rows_; ++row) rows.push_back(session->row_text(row));
+        session->rows_at_bells_.push_back(std::move(rows));
         return 1;
     }
     static void output(const char* bytes, std::size_t length, void* user) {

@@ -106,6 +106,8 @@ class Session {
     // True when the terminal's current attributes are its defaults (no colour, no bold).
     bool attributes_reset() const;
     int bells() const { return bells_; }
+    // The rows (as row_text gives them) the screen showed as each bell rang, in order.
+    const std::vector<std::vector<std::string>>& rows_at_bells() const { return rows_at_bells_; }
     int columns() const { return columns_; }
     int rows() const { return rows_; }
 
@@ -160,6 +162,7 @@ class Session {
     bool cursor_visible_ = true;
     bool alternate_screen_ = false;
     int bells_ = 0;
+    std::vector<std::vector<std::string>> rows_at_bells_;
     std::vector<Chunk> received_;
     std::string output_;
     std::string report_; // partial records from the shell

@@ -79,7 +79,7 @@ TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
     s.escape();
     WAIT_FOR(s, 21, 18, "     ");
     ASSERT_TRUE(s.wait_until([&] { return s.cursor_column() == 21; }));
-    s.type("Käthe Übelx");
+    s.type("Ab\x1bKäthe Übelx"); // in one write: Escape and the key after it both count
     WAIT_FOR(s, 21, 18, "Käthe Übelx");
     s.left();
     s.up();
@@ -128,6 +128,15 @@ TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
     expect_worked_solution(s, task);
     EXPECT_TRUE(shows_screen(s, "enter_prompt", {}, Palette::Sixteen, true));
     EXPECT_EQ(s.bells(), bells_before + 1);
+    // The bell came after the bytes that draw the worked solution.
+    ASSERT_EQ(s.rows_at_bells().size(), static_cast<std::size_t>(bells_before + 1));
+    const auto& at_bell = s.rows_at_bells().back();
+    const auto solution = prozent::testing::worked_solution_rows(task.p, task.G);
+    for (std::size_t i = 0; i < solution.size(); ++i) {
+        std::string row = "   " + solution[i];
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        EXPECT_EQ(at_bell[2 + i], row) << "row " << 3 + i;
+    }
     s.enter();
 
     // Evaluation: 2 worked, 1 right, 5 points. Other keys than j and n do nothing.

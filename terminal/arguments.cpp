@@ -1,0 +1,238 @@
+#include "terminal/arguments.hpp"
+
+#include <array>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <langinfo.h>
+#include <vector>
+
+namespace prozent {
+namespace {
+
+constexpr std::string_view kHelp =
+    R"(prozent {version} – Übungsprogramm zur Prozentrechnung ab Klasse 7
+
+Aufruf: prozent            startet die Übung im Terminal
+        prozent --help     zeigt diese Hilfe (auch -h)
+        prozent --version  zeigt die Versionsnummer
+
+Gegeben sind ein Prozentsatz p und ein Grundwert G in kg, gesucht ist
+der Prozentwert W = p/100 · G. Eine Antwort gilt als richtig, wenn sie
+um weniger als 0.2 kg von W abweicht; sonst zeigt das Programm den
+Lösungsweg. Nach jeder Serie folgt eine Bewertung mit Punkten (0 bis 10)
+und der Arbeitszeit.
+
+Bedienung: den Vornamen eingeben, dann die Zahl der Aufgaben (1 bis 10),
+dann jedes Ergebnis in kg mit Dezimalpunkt (etwa 12.5), jeweils mit der
+Eingabetaste abschließen. Die Rücktaste löscht ein Zeichen, Esc die ganze
+Eingabe. Nach dem Lösungsweg geht es mit der Eingabetaste weiter, nach der
+Bewertung mit j (noch eine Serie) oder n (Ende). Strg+C bricht jederzeit ab.
+
+Das Terminal muss mindestens 80 x 24 Zeichen groß sein. Im Browser läuft
+dieselbe Übung als Seite:
+  {page}
+
+Rückgabewert: 0 nach der Verabschiedung, 1 wenn das Terminal verloren geht,
+2 ohne geeignetes Terminal oder bei einem unbekannten Argument, 128 + n
+nach dem Signal n (etwa 130 nach Strg+C).
+)";
+
+constexpr std::string_view kUnknown =
+    "prozent: Unbekanntes Argument „{argument}“. Hilfe: prozent --help\n";
+
+// Puts `value` in place of `{name}`.
+std::string fill(std::string_view text, std::string_view name, std::string_view value) {
+    std::string result(text);
+    const std::string key = "{" + std::string(name) + "}";
+    const std::size_t at = result.find(key);
+    if (at != std::string::npos) result.replace(at, key.size(), value);
+    return result;
+}
+
+// The next character of UTF-8 text starting at `at`: its code point and length, or
+// length 0 when the bytes there are no well-formed UTF-8 (overlong forms, surrogates and
+// values beyond U+10FFFF included).
+struct Decoded {
+    char32_t code = 0;
+    std::size_t length = 0;
+};
+
+Decoded decode_utf8(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return {lead, 1};
+    std::size_t length = 0;
+    char32_t code = 0, least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, code = lead & 0x1Fu, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, code = lead & 0x0Fu, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, code = lead & 0x07u, least = 0x10000;
+    } else {
+        return {};
+    }
+    if (at + length > text.size()) return {};
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0u) != 0x80) return {};
+        code = (code << 6) | (byte(i) & 0x3Fu);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
+    return {code, length};
+}
+
+// Characters that a terminal takes as commands, or that show nothing or turn the text
+// around: never written as they are.
+bool hidden(char32_t code) {
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0xAD || code == 0x061C ||
+           (code >= 0x200B && code <= 0x200F) || (code >= 0x2028 && code <= 0x202E) ||
+           (code >= 0x2060 && code <= 0x206F) || code == 0xFEFF ||
+           (code >= 0xFFF9 && code <= 0xFFFB);
+}
+
+std::string hex(std::string_view prefix, unsigned value, int digits) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text(prefix);
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        text += kDigits[(value >> shift) & 0xFu];
+    return text;
+}
+
+} // namespace
+
+std::string shown_argument(std::string_view argument, bool utf8_locale) {
+    // The argument as pieces, each shown whole or not at all, with the columns it takes.
+    struct Piece {
+        std::string text;
+        std::size_t columns;
+    };
+    std::vector<Piece> pieces;
+    std::size_t total = 0;
+    for (std::size_t at = 0; at < argument.size() && total <= kShownArgumentColumns;) {
+        const auto byte = static_cast<unsigned char>(argument[at]);
+        Piece piece;
+        std::size_t length = 1;
+        if (byte == '\\') {
+            piece = {"\\\\", 2};
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            piece = {std::string(1, static_cast<char>(byte)), 1};
+        } else if (const Decoded d = decode_utf8(argument, at); utf8_locale && d.length > 1) {
+            length = d.length;
+            if (hidden(d.code)) {
+                piece.text = hex("\\u", static_cast<unsigned>(d.code), d.code > 0xFFFF ? 6 : 4);
+                piece.columns = piece.text.size();
+            } else {
+                piece = {std::string(argument.substr(at, length)), 1};
+            }
+        } else {
+            piece.text = hex("\\x", byte, 2);
+            piece.columns = piece.text.size();
+        }
+        total += piece.columns;
+        pieces.push_back(std::move(piece));
+        at += length;
+    }
+
+    const bool cut = total > kShownArgumentColumns;
+    const std::string_view ellipsis = utf8_locale ? "…" : "...";
+    const std::size_t room = kShownArgumentColumns - (cut ? (utf8_locale ? 1 : 3) : 0);
+    std::string shown;
+    std::size_t used = 0;
+    for (const Piece& piece : pieces) {
+        if (used + piece.columns > room) break;
+        shown += piece.text;
+        used += piece.columns;
+    }
+    if (cut) shown += ellipsis;
+    return shown;
+}
+
+std::string for_locale(std::string_view utf8, bool utf8_locale) {
+    if (utf8_locale) return std::string(utf8);
+    struct Plain {
+        char32_t code;
+        const char* ascii;
+    };
+    static constexpr std::array<Plain, 13> kPlain = {{{U'ä', "ae"},
+                                                      {U'ö', "oe"},
+                                                      {U'ü', "ue"},
+                                                      {U'Ä', "Ae"},
+                                                      {U'Ö', "Oe"},
+                                                      {U'Ü', "Ue"},
+                                                      {U'ß', "ss"},
+                                                      {U'„', "\""},
+                                                      {U'“', "\""},
+                                                      {U'–', "-"},
+                                                      {U'·', "*"},
+                                                      {U'×', "x"},
+                                                      {U'…', "..."}}};
+    std::string ascii;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const Decoded d = decode_utf8(utf8, at);
+        if (d.length == 0) {
+            ascii += '?';
+            ++at;
+            continue;
+        }
+        at += d.length;
+        if (d.code < 0x80) {
+            ascii += static_cast<char>(d.code);
+            continue;
+        }
+        const char* plain = "?";
+        for (const Plain& p : kPlain) {
+            if (p.code == d.code) plain = p.ascii;
+        }
+        ascii += plain;
+    }
+    return ascii;
+}
+
+Answer answer_arguments(int argc, const char* const* argv, const About& about, bool utf8_locale) {
+    Answer answer;
+    if (argc <= 1) {
+        answer.run_drill = true;
+        return answer;
+    }
+    // Every argument must be known; the first one decides.
+    std::string_view first;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h" || argument == "--version") {
+            if (first.empty()) first = argument;
+            continue;
+        }
+        answer.exit_code = 2;
+        answer.err = for_locale(fill(kUnknown, "argument", shown_argument(argument, utf8_locale)),
+                                utf8_locale);
+        return answer;
+    }
+    if (first == "--version") {
+        answer.out = "prozent " + std::string(about.version) + "\n";
+    } else {
+        answer.out = for_locale(fill(fill(kHelp, "version", about.version), "page", about.page),
+                                utf8_locale);
+    }
+    return answer;
+}
+
+int answer_command_line(int argc, const char* const* argv, const About& about) {
+    std::setlocale(LC_CTYPE, "");
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const Answer answer = answer_arguments(argc, argv, about, utf8);
+    if (answer.run_drill) return 0;
+    if (!answer.err.empty()) std::fputs(answer.err.c_str(), stderr);
+    if (!answer.out.empty()) {
+        std::fputs(answer.out.c_str(), stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fputs(
+                for_locale("prozent: Die Ausgabe ließ sich nicht schreiben.\n", utf8).c_str(),
+                stderr);
+            return 1;
+        }
+    }
+    return answer.exit_code;
+}
+
+} // namespace prozent
