@@ -330,8 +330,7 @@ var page = (() => {
 
     // The screen fills the visible part of the window: the visual viewport, so that an
     // on-screen keyboard does not hide any of it. Rows are whole CSS pixels high, so every
-    // row's text sits alike in its row; cells are whole device pixels wide (page.css covers
-    // the seams where the browser lays out more coarsely than that).
+    // row's text sits alike in its row; cells are whole device pixels wide.
     const probe = document.createElement('span');
     probe.textContent = '0'.repeat(kColumns);
     frame.style.fontSize = '100px';
@@ -350,6 +349,9 @@ var page = (() => {
             Math.max(1, Math.floor(Math.min(width / kColumns, rowHeight * kWidestCell) * dpr)) /
             dpr;
         const fontSize = Math.min(cellWidth / advancePerEm, rowHeight / 1.15);
+        // The browser lays out in 64ths of a CSS pixel (or of a device pixel): whole device
+        // pixels are exact in it only at some ratios.
+        frame.classList.toggle('mend-seams', !Number.isInteger(64 / dpr));
         frame.style.setProperty('--cell', cellWidth + 'px');
         frame.style.setProperty('--row', rowHeight + 'px');
         frame.style.fontSize = fontSize.toFixed(2) + 'px';
