@@ -4,8 +4,9 @@
 //
 // What the page shows, for the learner and for tests alike:
 //   #screen             the rows; data-cursor="x,y" (1-based cell), data-state: loading,
-//                       pause, key (a key is awaited; the cursor blinks), run, restart
-//                       (after the farewell), stopped (the drill stopped on an error)
+//                       pause, key (a key is awaited; the cursor, .cursor in it, blinks),
+//                       run, restart (after the farewell), stopped (the drill stopped on
+//                       an error)
 //   [data-row="1".."25"] one row each; its text is exactly the row's 80 characters, each
 //                       character in a span with classes f<N> b<N> (PC colours 0..15)
 //   #keys               the (invisible) input element that takes typed text
