@@ -4,8 +4,9 @@
 //
 // What the page shows, for the learner and for tests alike:
 //   #screen             the rows; data-cursor="x,y" (1-based cell), data-state: loading,
-//                       pause, key (a key is awaited; the cursor blinks), run, restart
-//                       (after the farewell), stopped (the drill stopped on an error)
+//                       pause, key (a key is awaited; the cursor, .cursor in it, blinks),
+//                       run, restart (after the farewell), stopped (the drill stopped on
+//                       an error)
 //   [data-row="1".."25"] one row each; its text is exactly the row's 80 characters, each
 //                       character in a span with classes f<N> b<N> (PC colours 0..15)
 //   #keys               the (invisible) input element that takes typed text
@@ -330,8 +331,7 @@ var page = (() => {
 
     // The screen fills the visible part of the window: the visual viewport, so that an
     // on-screen keyboard does not hide any of it. Rows are whole CSS pixels high, so every
-    // row's text sits alike in its row; cells are whole device pixels wide (page.css covers
-    // the seams where the browser lays out more coarsely than that).
+    // row's text sits alike in its row; cells are whole device pixels wide.
     const probe = document.createElement('span');
     probe.textContent = '0'.repeat(kColumns);
     frame.style.fontSize = '100px';
@@ -350,6 +350,9 @@ var page = (() => {
             Math.max(1, Math.floor(Math.min(width / kColumns, rowHeight * kWidestCell) * dpr)) /
             dpr;
         const fontSize = Math.min(cellWidth / advancePerEm, rowHeight / 1.15);
+        // The browser lays out in 64ths of a CSS pixel (or of a device pixel): whole device
+        // pixels are exact in it only at some ratios.
+        frame.classList.toggle('mend-seams', !Number.isInteger(64 / dpr));
         frame.style.setProperty('--cell', cellWidth + 'px');
         frame.style.setProperty('--row', rowHeight + 'px');
         frame.style.fontSize = fontSize.toFixed(2) + 'px';
