@@ -79,9 +79,12 @@ async function expectBlinkingCursor(page) {
 
 const learner = { name: 'Käthe Übel', stars: '*'.repeat(10 + 12) };
 
-// The evaluation: the working time, read off the screen, must lie between the bounds (s).
-async function expectEvaluation(page, worked, right, points, atLeast, atMost) {
+// The evaluation: the working time, read off the screen, must lie between the time since
+// the title showed, taken before the wait, and the time since the start, taken after it.
+async function expectEvaluation(page, worked, right, points, titleSeen, beforeStart) {
+    const atLeast = secondsSince(titleSeen);
     const snap = await waitForText(page, 12, 23, 'Arbeitszeit: ');
+    const atMost = secondsSince(beforeStart);
     const m = textAt(snap, 12, 23, 30).match(/^Arbeitszeit: (\d+) min +(\d+) s/);
     assert.ok(m, dump(snap));
     const values = {
@@ -207,7 +210,7 @@ test('a whole run as a learner plays it, keys typed every way', async () => {
     await keys.press('Enter');
 
     // Evaluation: 2 worked, 1 right, 5 points. Other keys than j and n do nothing.
-    await expectEvaluation(page, 2, 1, 5, secondsSince(titleSeen), secondsSince(beforeStart));
+    await expectEvaluation(page, 2, 1, 5, titleSeen, beforeStart);
     await screenshot(page, 'evaluation');
     await keys.press('ArrowUp');
     await keys.key('x');
@@ -223,7 +226,7 @@ test('a whole run as a learner plays it, keys typed every way', async () => {
     await keys.insert(answerFor(task));
     await keys.press('Enter');
     await waitForScreen(page, 'right', learner);
-    await expectEvaluation(page, 3, 2, 6, secondsSince(titleSeen), secondsSince(beforeStart));
+    await expectEvaluation(page, 3, 2, 6, titleSeen, beforeStart);
     await keys.key('n');
 
     // The farewell with its twelve tones; the last screen stays, a line below it offers
