@@ -45,6 +45,7 @@ var page = (() => {
     const frame = document.getElementById('frame');
     const screen = document.getElementById('screen');
     const cursor = screen.querySelector('.cursor');
+    const movers = [cursor, document.getElementById('caret')];
     const input = document.getElementById('keys');
     const again = document.getElementById('again');
 
@@ -87,8 +88,12 @@ var page = (() => {
         cursorX = x;
         cursorY = y;
         screen.dataset.cursor = x + ',' + y;
-        frame.style.setProperty('--x', x - 1);
-        frame.style.setProperty('--y', y - 1);
+        // Set on the two elements that use them: set on the frame, they would restyle
+        // every cell at each move.
+        for (const element of movers) {
+            element.style.setProperty('--x', x - 1);
+            element.style.setProperty('--y', y - 1);
+        }
     }
 
     // changes: pairs of a cell index and its look (code point, text colour << 16,
