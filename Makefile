@@ -64,6 +64,7 @@ web:
 
 lint:
 	@scripts/deps.sh --checks
+	@scripts/deps.sh --web
 	@scripts/lint.sh
 
 clean:

@@ -30,4 +30,24 @@ cppcheck --project="$build/compile_commands.json" --library=googletest --std=c++
     --enable=warning,performance,portability,style --inline-suppr --quiet -j "$jobs" \
     --suppress=useStlAlgorithm --suppress='cppcheckError:*tests/terminal/e2e/faults_test.cpp' \
     --error-exitcode=1
+
+# The browser front end compiles only against Emscripten's headers: both tools once more
+# on web/, with Emscripten's target and system headers.
+if command -v em-config >/dev/null 2>&1; then
+    sysroot=$(NODE_PATH=/usr/share/nodejs em-config CACHE)/sysroot
+    echo "lint: web/ with Emscripten's headers"
+    if ! clang-tidy --quiet web/*.cpp -- -std=c++20 -I. --target=wasm32-unknown-emscripten \
+        --sysroot="$sysroot" -D__EMSCRIPTEN__ -isystem "$sysroot/include/c++/v1" \
+        -isystem "$sysroot/include" >"$build/clang-tidy-web.log" 2>&1; then
+        grep -v 'warnings\{0,1\} generated\.$' "$build/clang-tidy-web.log" >&2
+        echo "lint: clang-tidy has findings in web/" >&2
+        exit 1
+    fi
+    cppcheck --std=c++20 -I. -D__EMSCRIPTEN__ --enable=warning,performance,portability,style \
+        --inline-suppr --quiet --suppress=useStlAlgorithm --suppress=missingIncludeSystem \
+        --error-exitcode=1 web/*.cpp
+else
+    echo "lint: no Emscripten here (scripts/deps.sh --web): web/ left out" >&2
+    exit 1
+fi
 echo "lint: clean"
