@@ -44,7 +44,8 @@ constexpr std::string_view kUnknown =
 // Puts `value` in place of `{name}`.
 std::string fill(std::string_view text, std::string_view name, std::string_view value) {
     std::string result(text);
-    const std::string key = "{" + std::string(name) + "}";
+    std::string key = "{";
+    key.append(name).append("}");
     const std::size_t at = result.find(key);
     if (at != std::string::npos) result.replace(at, key.size(), value);
     return result;
