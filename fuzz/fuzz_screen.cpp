@@ -47,7 +47,7 @@ class PlainScreen {
         colours_.bright_bg = byte >= 128;
     }
     void background(int c) { colours_.bg = static_cast<std::uint8_t>(((c % 256) + 256) % 256 % 8); }
-    void put(unsigned char ch) {
+    void put(char32_t ch) {
         Cell& cell = cells_[row_ - 1][col_ - 1];
         cell = colours_;
         cell.ch = ch;
@@ -99,7 +99,7 @@ class PlainScreen {
             background(op.a);
             break;
         case ScreenOp::Put:
-            for (char ch : op.text) put(static_cast<unsigned char>(ch));
+            for (char32_t ch : op.text) put(ch);
             break;
         case ScreenOp::LineEnd:
             new_line();
