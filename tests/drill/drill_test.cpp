@@ -97,10 +97,26 @@ TEST(Opening, GreetingFitsEveryName) {
     };
     const Case cases[] = {{"", ""},
                           {"Anna", "Anna"},
+                          {"Jürgen", "Jürgen"},
                           {"Jürgen Öß", "Jürgen Öß"},
+                          {"Ayşe", "Ayşe"},
+                          {"Şükrü Buğra", "Şükrü Buğra"},
+                          {"Łukasz", "Łukasz"},
+                          {"Олена", "Олена"},
+                          {"Ελένη", "Ελένη"},
+                          {"Ștefan Đorđe", "Ștefan Đorđe"},
+                          // Two cells wide, or combining with the cell before: refused.
+                          {"李明", ""},
+                          {"Li 李明", "Li "},
+                          {"😀Mia", "Mia"},
+                          {"Rene\u0301", "Rene"},
+                          // Backspace takes back a letter of two bytes in UTF-8 whole.
+                          {"Ayş\bse", "Ayse"},
+                          {"Олена\b\b\b\b\bIda", "Ida"},
                           {"  Jo", "  Jo"},
                           {"Maximilian-Joha", "Maximilian-Joha"},
-                          {"Maximilian-Johannes!", "Maximilian-Joha"}};
+                          {"Maximilian-Johannes!", "Maximilian-Joha"},
+                          {"Олександра-Марія", "Олександра-Марі"}};
     for (const Case& c : cases) {
         VirtualConsole vc;
         vc.record();
@@ -476,7 +492,8 @@ TEST(WholeRun, KeysTypedDuringTheConfirmationReachTheNextInput) {
 }
 
 TEST(WholeRun, NamesOfEveryLengthOnEveryScreen) {
-    for (const char* typed : {"", "Ännchen Müßig", "Maximilian-Johannes"}) {
+    for (const char* typed :
+         {"", "Ännchen Müßig", "Maximilian-Johannes", "Łukasz Wójcik", "Олена"}) {
         VirtualConsole vc;
         vc.record();
         DrillState s;
