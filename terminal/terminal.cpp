@@ -168,9 +168,14 @@ std::unique_ptr<Terminal> Terminal::open(std::string& why) {
     }
 
     std::setlocale(LC_CTYPE, "");
-    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const char* codeset = nl_langinfo(CODESET);
+    const bool utf8 = std::strcmp(codeset, "UTF-8") == 0;
     traits.encode = utf8 ? encode_utf8 : encode_locale;
-    KeyDecoder decoder = utf8 ? KeyDecoder() : KeyDecoder(locale_bytes());
+    // In an ASCII locale (LANG=C, as on many servers reached over SSH) a byte from 0x80 on
+    // can only come from a terminal that speaks more, and that is UTF-8 today: the name
+    // keeps its letters, while the screen shows their plain stand-ins.
+    const bool ascii = std::strcmp(codeset, "ANSI_X3.4-1968") == 0;
+    KeyDecoder decoder = utf8 || ascii ? KeyDecoder() : KeyDecoder(locale_bytes());
 
     why = "prozent: Das Terminal lässt sich nicht einrichten.";
     if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return nullptr;

@@ -86,16 +86,16 @@ TEST_P(NoTerminal, OneGermanLineNamingTheCauseAndExitCode2) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoTerminal,
-    ::testing::Values(
-        NoTerminalCase{"StdinNotATerminal", false, true, "xterm-256color",
-                       "Die Eingabe kommt nicht von einem Terminal"},
-        NoTerminalCase{"StdoutNotATerminal", true, false, "xterm-256color",
-                       "Die Ausgabe geht nicht an ein Terminal"},
-        NoTerminalCase{"NeitherATerminal", false, false, "xterm-256color",
-                       "Die Eingabe kommt nicht von einem Terminal"},
-        NoTerminalCase{"TermDumb", true, true, "dumb", "TERM ist „dumb“"},
-        NoTerminalCase{"TermEmpty", true, true, "", "TERM ist nicht gesetzt"},
-        NoTerminalCase{"TermUnset", true, true, std::nullopt, "TERM ist nicht gesetzt"}),
+    ::testing::Values(NoTerminalCase{"StdinNotATerminal", false, true, "xterm-256color",
+                                     "Die Eingabe kommt nicht von einem Terminal"},
+                      NoTerminalCase{"StdoutNotATerminal", true, false, "xterm-256color",
+                                     "Die Ausgabe geht nicht an ein Terminal"},
+                      NoTerminalCase{"NeitherATerminal", false, false, "xterm-256color",
+                                     "Die Eingabe kommt nicht von einem Terminal"},
+                      NoTerminalCase{"TermDumb", true, true, "dumb", "TERM ist „dumb“"},
+                      NoTerminalCase{"TermEmpty", true, true, "", "TERM ist nicht gesetzt"},
+                      NoTerminalCase{"TermUnset", true, true, std::nullopt,
+                                     "TERM ist nicht gesetzt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- A terminal that terminfo does not know (kitty, alacritty and foot over SSH to a
@@ -495,6 +495,49 @@ TEST_P(LimitedTerminal, EveryTextReadableInItsPlace) {
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 130);
 }
+
+// --- A name in any script, typed in UTF-8 with its characters cut across writes: greeted as
+// typed, a wide character refused; in the C locale shown in plain letters, yet kept whole.
+
+struct NameCase {
+    const char* name;
+    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+    const char* lang;
+    const char* shown; // the name as the screen shows it
+};
+
+class Names : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(Names, GreetedAsTyped) {
+    const NameCase& c = GetParam();
+    Options options = drill_options();
+    options.set_env("LANG", c.lang);
+    Session s(options);
+    WAIT_FOR(s, 12, 18, "Vorname: ");
+    ASSERT_TRUE(s.wait_until([&] { return s.cursor_column() == 21; }));
+    // "Ayşe Олена 李", the wide character refused, then Backspace over the Cyrillic а.
+    for (const char* part : {"Ay\xC5",
+                             "\x9F"
+                             "e \xD0",
+                             "\x9E\xD0\xBB\xD0\xB5\xD0\xBD\xD0\xB0\xE6\x9D", "\x8E",
+                             "\x7F"
+                             "a"}) {
+        s.type(part);
+    }
+    s.enter();
+    WAIT_FOR(s, 8, 6, "* Hallo " + std::string(c.shown) + " ! *");
+    s.enter();
+    WAIT_FOR(s, 8, 9, "Na, " + std::string(c.shown) + " !");
+    s.control('c');
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 130);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Names,
+                         ::testing::Values(NameCase{"Utf8", "C.UTF-8", "Ayşe Оленa"},
+                                           NameCase{"CLocale", "C", "Ayse ????a"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Cases, LimitedTerminal,
                          ::testing::Values(LimitedTerminalCase{"Xterm8Colours", "xterm", "C.UTF-8",
