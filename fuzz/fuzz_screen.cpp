@@ -10,8 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
+#include <algorithm>
 
 namespace prozent::fuzz {
 namespace {
@@ -133,10 +132,8 @@ class PlainScreen {
     Cell colours_{};
 };
 
-// Cells compare by their bytes: four of them, none of them padding.
-static_assert(std::has_unique_object_representations_v<Cell>);
 bool same(const Cell* a, const Cell* b, int count) {
-    return count <= 0 || std::memcmp(a, b, sizeof(Cell) * static_cast<std::size_t>(count)) == 0;
+    return count <= 0 || std::equal(a, a + count, b);
 }
 
 void expect_sound(const Screen& before, const Rect& window_before, const Screen& after) {
