@@ -88,8 +88,7 @@ inline std::u32string code_points(std::string_view utf8) {
 }
 
 namespace width_table {
-template <std::size_t N>
-constexpr bool in(const std::array<CodeRange, N>& ranges, char32_t code) {
+template <std::size_t N> constexpr bool in(const std::array<CodeRange, N>& ranges, char32_t code) {
     std::size_t low = 0, high = N;
     while (low < high) {
         const std::size_t mid = (low + high) / 2;

@@ -50,9 +50,9 @@ inline ScreenOp next_screen_op(FuzzedDataProvider& data) {
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             const auto b = static_cast<unsigned char>(bytes[i]);
             if (b >= 0xF0 && i + 2 < bytes.size()) {
-                op.text += static_cast<char32_t>(
-                    ((b & 0x0Fu) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8U) |
-                    static_cast<unsigned char>(bytes[i + 2]));
+                op.text += static_cast<char32_t>(((b & 0x0Fu) << 16) |
+                                                 (static_cast<unsigned char>(bytes[i + 1]) << 8U) |
+                                                 static_cast<unsigned char>(bytes[i + 2]));
                 i += 2;
             } else {
                 op.text += b;

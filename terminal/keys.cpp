@@ -1,6 +1,5 @@
 #include "terminal/keys.hpp"
 
-
 namespace prozent {
 
 namespace {

@@ -18,11 +18,20 @@ TEST(Utf8, TextToCodePointsAndBack) {
     };
     const Case cases[] = {
         {"ASCII", "Anna", U"Anna"},
-        {"two bytes", "Ay\xC5\x9F" "e \xC5\x81ukasz", U"Ayşe Łukasz"},
+        {"two bytes",
+         "Ay\xC5\x9F"
+         "e \xC5\x81ukasz",
+         U"Ayşe Łukasz"},
         {"Cyrillic and Greek", "\xD0\x9E\xD0\xBB\xCE\xA9", U"ОлΩ"},
         {"three and four bytes", "\xE6\x9D\x8E\xF0\x9F\x98\x80", U"李😀"},
-        {"a stray continuation byte", "a\x80" "b", U"a\uFFFDb"},
-        {"a sequence cut short", "\xC3" "a\xE2\x82", U"\uFFFDa\uFFFD\uFFFD"},
+        {"a stray continuation byte",
+         "a\x80"
+         "b",
+         U"a\uFFFDb"},
+        {"a sequence cut short",
+         "\xC3"
+         "a\xE2\x82",
+         U"\uFFFDa\uFFFD\uFFFD"},
         {"overlong and surrogate", "\xC0\xAF\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
     };
     for (const Case& c : cases) {
@@ -40,12 +49,11 @@ TEST(CellWidth, OneTwoOrNone) {
         int width;
     };
     const Case cases[] = {
-        {U'a', 1},      {U'ş', 1},      {U'Ł', 1},      {U'Ș', 1},      {U'О', 1},
-        {U'Ω', 1},      {U'€', 1},      {U'ß', 1},      {0x05D0, 1},    {0x0627, 1},
-        {0x0301, 0},    {0x0483, 0},    {0x200B, 0},    {0x200D, 0},    {0x202E, 0},
-        {0x00AD, 0},    {0x0009, 0},    {0x007F, 0},    {0x0085, 0},    {0xD800, 0},
-        {0x110000, 0},  {U'李', 2},     {0xAC00, 2},    {0x3042, 2},    {0xFF21, 2},
-        {0x1F600, 2},   {0x20000, 2},   {0x1160, 0},    {0xFFFD, 1},    {0xE000, 1},
+        {U'a', 1},   {U'ş', 1},    {U'Ł', 1},     {U'Ș', 1},   {U'О', 1},   {U'Ω', 1},
+        {U'€', 1},   {U'ß', 1},    {0x05D0, 1},   {0x0627, 1}, {0x0301, 0}, {0x0483, 0},
+        {0x200B, 0}, {0x200D, 0},  {0x202E, 0},   {0x00AD, 0}, {0x0009, 0}, {0x007F, 0},
+        {0x0085, 0}, {0xD800, 0},  {0x110000, 0}, {U'李', 2},  {0xAC00, 2}, {0x3042, 2},
+        {0xFF21, 2}, {0x1F600, 2}, {0x20000, 2},  {0x1160, 0}, {0xFFFD, 1}, {0xE000, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cell_width(c.code), c.width) << std::hex << static_cast<unsigned>(c.code);
@@ -60,9 +68,8 @@ TEST(CellWidth, AgreesWithTheCLibraryForTheScriptsOfNames) {
     struct Block {
         char32_t first, last;
     };
-    const Block blocks[] = {{0x20, 0x7E},     {0xA0, 0x058F},   {0x05D0, 0x05EA},
-                            {0x10A0, 0x10FF}, {0x1E00, 0x1FFF}, {0x4E00, 0x9FFF},
-                            {0xAC00, 0xD7A3}};
+    const Block blocks[] = {{0x20, 0x7E},     {0xA0, 0x058F},   {0x05D0, 0x05EA}, {0x10A0, 0x10FF},
+                            {0x1E00, 0x1FFF}, {0x4E00, 0x9FFF}, {0xAC00, 0xD7A3}};
     std::vector<char32_t> differ;
     for (const Block& block : blocks) {
         for (char32_t code = block.first; code <= block.last; ++code) {
@@ -83,8 +90,8 @@ TEST(Val, NumberTextIsAsciiAlone) {
     };
     // Digits, signs and points of other scripts are no number text.
     const Case cases[] = {
-        {U"12.5", 0}, {U"  -3", 0}, {U"１２", 1},   {U"٣", 1},
-        {U"12·5", 3}, {U"−5", 1},   {U"12,5", 3},   {U"1ü", 2},
+        {U"12.5", 0}, {U"  -3", 0}, {U"１２", 1}, {U"٣", 1},
+        {U"12·5", 3}, {U"−5", 1},   {U"12,5", 3}, {U"1ü", 2},
     };
     for (const Case& c : cases) {
         double real = 99;

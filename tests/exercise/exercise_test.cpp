@@ -247,7 +247,8 @@ TEST_F(Feedback, FalschShowsTheWorkedSolutionToTheCharacter) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int y = 3 + static_cast<int>(i);
             const std::u32string row = chars(rows[i]);
-            EXPECT_EQ(fresh.text(4, y, 73), testing::utf8(row + std::u32string(73 - row.size(), U' ')))
+            EXPECT_EQ(fresh.text(4, y, 73),
+                      testing::utf8(row + std::u32string(73 - row.size(), U' ')))
                 << "p=" << c.p << " row " << y;
             EXPECT_EQ(fresh.cell(4, y).fg, 14);
             EXPECT_EQ(fresh.cell(4, y).bg, 1);

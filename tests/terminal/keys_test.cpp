@@ -35,20 +35,22 @@ TEST(KeyDecoder, Utf8TextBecomesCodePoints) {
         {"a", {ch('a')}},
         {"J\xC3\xBCrgen", {ch('J'), ch(U'ü'), ch('r'), ch('g'), ch('e'), ch('n')}},
         {"\xC3\x9F\xC3\x84", {ch(U'ß'), ch(U'Ä')}},
-        {"Ay\xC5\x9F" "e", {ch('A'), ch('y'), ch(U'ş'), ch('e')}},
+        {"Ay\xC5\x9F"
+         "e",
+         {ch('A'), ch('y'), ch(U'ş'), ch('e')}},
         {"\xC5\x81\xD0\x9E\xCE\xA9", {ch(U'Ł'), ch(U'О'), ch(U'Ω')}}, // Polish, Cyrillic, Greek
-        {"\xE2\x82\xAC!", {ch(U'€'), ch('!')}},   // three bytes
+        {"\xE2\x82\xAC!", {ch(U'€'), ch('!')}},                       // three bytes
         {"\xF0\x9F\x98\x80x", {ch(U'\U0001F600'), ch('x')}}, // four bytes: the line refuses it
-        {"\xE6\x9D\x8E", {ch(U'李')}},             // so it does a wide character
-        {"\xC3(", {ch('(')}},                       // broken sequence
-        {"\xE2\x82(", {ch('(')}},                   // broken after two bytes of three
-        {"\xC0\xAF\xE0\x80\xAFz", {ch('z')}},       // overlong forms
-        {"\xED\xA0\x80y", {ch('y')}},               // a surrogate
-        {"\xF4\x90\x80\x80w", {ch('w')}},           // beyond U+10FFFF
-        {"\x80\x9B\xC2\x9B\xFFq", {ch('q')}},       // stray bytes and a C1 control
-        {"\r\n", {ch('\r'), ch('\r')}},             // both ends of line are Enter
-        {"\x7F\b", {ch('\b'), ch('\b')}},           // both erase keys are Backspace
-        {std::string("\0a", 2), {ch('a')}},         // NUL is dropped
+        {"\xE6\x9D\x8E", {ch(U'李')}},                       // so it does a wide character
+        {"\xC3(", {ch('(')}},                                // broken sequence
+        {"\xE2\x82(", {ch('(')}},                            // broken after two bytes of three
+        {"\xC0\xAF\xE0\x80\xAFz", {ch('z')}},                // overlong forms
+        {"\xED\xA0\x80y", {ch('y')}},                        // a surrogate
+        {"\xF4\x90\x80\x80w", {ch('w')}},                    // beyond U+10FFFF
+        {"\x80\x9B\xC2\x9B\xFFq", {ch('q')}},                // stray bytes and a C1 control
+        {"\r\n", {ch('\r'), ch('\r')}},                      // both ends of line are Enter
+        {"\x7F\b", {ch('\b'), ch('\b')}},                    // both erase keys are Backspace
+        {std::string("\0a", 2), {ch('a')}},                  // NUL is dropped
     };
     for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.bytes;
 }
@@ -112,7 +114,7 @@ TEST(KeyDecoder, EscapeAndTheKeysAfterIt) {
         {"\x1bO5x", {esc, ch('O'), ch('5'), ch('x')}},
         {"\x1b[\x1b[A", {esc, ch('['), code(72)}},
         {"\x1b[\xC3\xBC", {esc, ch('['), ch(U'ü')}},
-        {"\x1b[" + std::string(40, '1') + "A",       // longer than any key's sequence
+        {"\x1b[" + std::string(40, '1') + "A", // longer than any key's sequence
          [] {
              std::vector<Key> keys{ch(27), ch('[')};
              keys.insert(keys.end(), 40, ch('1'));

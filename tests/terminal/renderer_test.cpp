@@ -348,8 +348,8 @@ TEST(Renderer, EachCharacterInOneCellWhateverTheCharacterSet) {
         {"names in ASCII", encode_ascii, U"Ayşe Łukasz Олена Jürgen Ελένη Ștefan Đorđe",
          "Ayse Lukasz ????? Jurgen ????? Stefan Dorde"},
         {"the drill's own letters in ASCII", encode_ascii, U"äöüÄÖÜß", "aouAOUs"},
-        {"wide, combining and control characters in UTF-8", encode_utf8,
-         U"李\u0301\u200B\u0085x", "????x"},
+        {"wide, combining and control characters in UTF-8", encode_utf8, U"李\u0301\u200B\u0085x",
+         "????x"},
     };
     for (const Case& c : cases) {
         Screen screen;
