@@ -110,7 +110,7 @@ class PlainScreen {
     }
 
     void expect_same(const Screen& screen) const {
-        FUZZ_EXPECT(std::memcmp(&screen.grid(), &cells_, sizeof(Grid)) == 0);
+        FUZZ_EXPECT(screen.grid() == cells_);
         FUZZ_EXPECT((screen.window() == Rect{left_, top_, right_, bottom_}));
         FUZZ_EXPECT(screen.cursor_x() == col_ && screen.cursor_y() == row_);
         FUZZ_EXPECT(screen.WHEREX() == col_ - left_ + 1 && screen.WHEREY() == row_ - top_ + 1);
