@@ -20,7 +20,7 @@ class Console {
     int WHEREY() const { return screen_.WHEREY(); }
     void TEXTCOLOR(int colour) { screen_.TEXTCOLOR(colour); }
     void TEXTBACKGROUND(int colour) { screen_.TEXTBACKGROUND(colour); }
-    void put(unsigned char ch) { screen_.put(ch); }
+    void put(char32_t ch) { screen_.put(ch); }
     void line_end() { screen_.line_end(); }
     void rub_out() { screen_.rub_out(); }
     Screen::RowMark mark_row() const { return screen_.mark_row(); }
@@ -38,9 +38,9 @@ class Console {
     void NOSOUND() {}
 
     // The next key's character; a key without one gives 0 and then its code.
-    unsigned char READKEY() {
+    char32_t READKEY() {
         if (pending_code_ != 0) {
-            unsigned char code = pending_code_;
+            const char32_t code = pending_code_;
             pending_code_ = 0;
             return code;
         }

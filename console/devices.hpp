@@ -8,10 +8,10 @@ namespace prozent {
 
 class Screen;
 
-// A key as the keyboard delivers it: a CP850 character, or ch == 0 and a key code
-// (PC scan code) for a key without a character.
+// A key as the keyboard delivers it: a character (a Unicode code point), or ch == 0 and a
+// key code (PC scan code) for a key without a character.
 struct Key {
-    unsigned char ch = 0;
+    char32_t ch = 0;
     unsigned char code = 0;
     bool operator==(const Key&) const = default;
 };

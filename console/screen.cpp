@@ -37,7 +37,7 @@ void Screen::TEXTBACKGROUND(int colour) {
     attr_.bg = static_cast<std::uint8_t>((colour & 0xFF) % 8);
 }
 
-void Screen::put(unsigned char ch) {
+void Screen::put(char32_t ch) {
     Cell c = attr_;
     c.ch = ch;
     cell(cx_, cy_) = c;

@@ -10,9 +10,9 @@ namespace prozent {
 inline constexpr int kColumns = 80;
 inline constexpr int kRows = 25;
 
-// One screen cell: a CP850 character with its PC colours.
+// One screen cell: a character (a Unicode code point) with its PC colours.
 struct Cell {
-    unsigned char ch = ' ';
+    char32_t ch = U' ';
     std::uint8_t fg = 7;    // text colour 0..15
     std::uint8_t bg = 0;    // background 0..7
     bool bright_bg = false; // background shown in its bright form
@@ -41,7 +41,7 @@ class Screen {
     void TEXTBACKGROUND(int colour);
 
     // Character output at the cursor with wrapping and scrolling inside the window.
-    void put(unsigned char ch);
+    void put(char32_t ch);
     // Line end: column 1 of the next row, scrolling at the bottom.
     void line_end();
     // Takes back the cell left of the cursor (line input's Backspace).

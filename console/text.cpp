@@ -67,16 +67,16 @@ namespace {
 // exactly what typing that afresh shows. Taller windows take back cell by cell, up over
 // a wrap.
 template <class Keep> void read_line(Console& con, Keep keep) {
-    std::array<char, 254> line{};
+    std::array<char32_t, 254> line{};
     std::size_t length = 0;
     const bool one_row = con.screen().window().height() == 1;
     const Screen::RowMark start = con.mark_row();
     auto retype = [&] {
         con.back_to(start);
-        for (std::size_t i = 0; i < length; ++i) con.put(static_cast<unsigned char>(line[i]));
+        for (std::size_t i = 0; i < length; ++i) con.put(line[i]);
     };
     while (true) {
-        const unsigned char key = con.READKEY();
+        const char32_t key = con.READKEY();
         if (key == 0) {
             con.READKEY(); // the code of a key without a character: no editing key of ours
             continue;
@@ -101,40 +101,34 @@ template <class Keep> void read_line(Console& con, Keep keep) {
             for (; length > 0; --length) con.rub_out();
             continue;
         }
-        if (key < 0x20 || key == 0x7F) continue;
+        // Controls, marks that would combine with the cell before and characters two
+        // cells wide have no place in a line of one character per cell.
+        if (cell_width(key) != 1) continue;
         if (length == line.size()) continue;
-        line[length++] = static_cast<char>(key);
+        line[length++] = key;
         con.put(key);
     }
     con.line_end();
-    keep(std::string_view(line.data(), length));
+    keep(std::u32string_view(line.data(), length));
 }
 
-bool is_blank(char ch) {
+// Number text is ASCII: characters are compared by their code, so a byte of a UTF-8
+// sequence or a code point beyond ASCII is never a digit, sign, point or blank.
+template <class Char> bool is_blank(Char ch) {
     return ch == ' ' || ch == '\t';
 }
-bool is_digit(char ch) {
+template <class Char> bool is_digit(Char ch) {
     return ch >= '0' && ch <= '9';
 }
 
-int digit_value(char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+template <class Char> int digit_value(Char ch) {
+    if (ch >= '0' && ch <= '9') return static_cast<int>(ch - '0');
+    if (ch >= 'a' && ch <= 'f') return static_cast<int>(ch - 'a') + 10;
+    if (ch >= 'A' && ch <= 'F') return static_cast<int>(ch - 'A') + 10;
     return 99;
 }
 
-} // namespace
-
-void READLN(Console& con, ShortString& line) {
-    read_line(con, [&](std::string_view text) { line.assign(text); });
-}
-
-void READLN(Console& con) {
-    read_line(con, [](std::string_view) {});
-}
-
-int VAL(std::string_view text, std::int16_t& number) {
+template <class Char> int val_integer(std::basic_string_view<Char> text, std::int16_t& number) {
     number = 0;
     const std::size_t n = text.size();
     std::size_t i = 0;
@@ -168,7 +162,7 @@ int VAL(std::string_view text, std::int16_t& number) {
     return 0;
 }
 
-int VAL(std::string_view text, double& number) {
+template <class Char> int val_real(std::basic_string_view<Char> text, double& number) {
     number = 0;
     const std::size_t n = text.size();
     std::size_t i = 0;
@@ -193,13 +187,37 @@ int VAL(std::string_view text, double& number) {
 
     // The syntax is ours; the rounding is the C library's, correct to the last bit.
     static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
-    const std::string number_text(text.substr(start));
+    std::string number_text; // ASCII only, as checked above
+    for (Char ch : text.substr(start)) number_text += static_cast<char>(ch);
     errno = 0;
     char* end = nullptr;
     const double value = strtod_l(number_text.c_str(), &end, c_locale);
     if (errno == ERANGE && std::isinf(value)) return static_cast<int>(n); // beyond the range
     number = value;
     return 0;
+}
+
+} // namespace
+
+void READLN(Console& con, ShortString& line) {
+    read_line(con, [&](std::u32string_view text) { line.assign(text); });
+}
+
+void READLN(Console& con) {
+    read_line(con, [](std::u32string_view) {});
+}
+
+int VAL(std::string_view text, std::int16_t& number) {
+    return val_integer(text, number);
+}
+int VAL(std::u32string_view text, std::int16_t& number) {
+    return val_integer(text, number);
+}
+int VAL(std::string_view text, double& number) {
+    return val_real(text, number);
+}
+int VAL(std::u32string_view text, double& number) {
+    return val_real(text, number);
 }
 
 } // namespace prozent

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "console/console.hpp"
+#include "console/unicode.hpp"
 
 #include <array>
 #include <cmath>
@@ -12,24 +13,24 @@
 
 namespace prozent {
 
-// A text of at most 15 CP850 characters with its count.
+// A text of at most 15 characters with its count.
 class ShortString {
   public:
     static constexpr std::size_t kCapacity = 15;
     ShortString() = default;
-    explicit ShortString(std::string_view text) { assign(text); }
+    explicit ShortString(std::u32string_view text) { assign(text); }
     // Keeps the first 15 characters.
-    void assign(std::string_view text) {
+    void assign(std::u32string_view text) {
         length_ = static_cast<std::uint8_t>(text.size() < kCapacity ? text.size() : kCapacity);
         // cppcheck-suppress knownConditionTrueFalse ; a false alarm: length_ is 0 to 15
         for (std::size_t i = 0; i < length_; ++i) chars_[i] = text[i];
     }
-    std::string_view view() const { return {chars_.data(), length_}; }
+    std::u32string_view view() const { return {chars_.data(), length_}; }
     std::size_t size() const { return length_; }
     bool operator==(const ShortString& other) const { return view() == other.view(); }
 
   private:
-    std::array<char, kCapacity> chars_{};
+    std::array<char32_t, kCapacity> chars_{};
     std::uint8_t length_ = 0;
 };
 
@@ -51,17 +52,22 @@ std::string int_text(long long value, int width = 0);
 // Fixed point, halves rounded away from zero, exact for every long double.
 std::string real_text(long double value, int width, int decimals);
 
+// A text in UTF-8, character by character.
 inline void write_item(Console& con, std::string_view text) {
-    for (char ch : text) con.put(static_cast<unsigned char>(ch));
+    for (std::size_t at = 0; at < text.size();) con.put(next_code_point(text, at));
 }
 inline void write_item(Console& con, char ch) {
     con.put(static_cast<unsigned char>(ch));
 }
+inline void write_item(Console& con, char32_t ch) {
+    con.put(ch);
+}
 inline void write_item(Console& con, const ShortString& text) {
-    write_item(con, text.view());
+    for (char32_t ch : text.view()) con.put(ch);
 }
 template <std::integral T>
-requires(!std::same_as<T, char> && !std::same_as<T, bool>) void write_item(Console& con, T value) {
+requires(!std::same_as<T, char> && !std::same_as<T, char32_t> &&
+         !std::same_as<T, bool>) void write_item(Console& con, T value) {
     write_item(con, int_text(static_cast<long long>(value)));
 }
 inline void write_item(Console& con, const Padded& item) {
@@ -80,15 +86,19 @@ template <class... Items> void WRITELN(Console& con, const Items&... items) {
 }
 
 // Reads a line with echo; Backspace takes back, Escape clears, Enter ends and echoes a
-// line end. At most 254 characters are taken; `line` keeps the first 15.
+// line end. Only characters that take one cell are taken (not controls, combining marks
+// or wide characters), at most 254; `line` keeps the first 15.
 void READLN(Console& con, ShortString& line);
 // The same, the line dropped: waits for Enter.
 void READLN(Console& con);
 
 // Text to number. Returns 0 on success, else the 1-based position of the first character
 // that does not fit (one past the end when the text stops too early); number is 0 then.
+// Only ASCII counts in number text: any other character fails where it stands.
 int VAL(std::string_view text, std::int16_t& number);
 int VAL(std::string_view text, double& number);
+int VAL(std::u32string_view text, std::int16_t& number);
+int VAL(std::u32string_view text, double& number);
 inline int VAL(const ShortString& text, std::int16_t& number) {
     return VAL(text.view(), number);
 }
@@ -96,8 +106,8 @@ inline int VAL(const ShortString& text, double& number) {
     return VAL(text.view(), number);
 }
 
-constexpr unsigned char UPCASE(unsigned char ch) {
-    return ch >= 'a' && ch <= 'z' ? static_cast<unsigned char>(ch - 'a' + 'A') : ch;
+constexpr char32_t UPCASE(char32_t ch) {
+    return ch >= U'a' && ch <= U'z' ? ch - U'a' + U'A' : ch;
 }
 inline long long TRUNC(double x) {
     return static_cast<long long>(std::trunc(x));

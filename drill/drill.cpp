@@ -1,6 +1,5 @@
 #include "drill/drill.hpp"
 
-#include "console/cp850.hpp"
 #include "exercise/exercise.hpp"
 
 namespace prozent {
@@ -32,7 +31,7 @@ void task_count_dialogue(Console& con, DrillState& s) {
         con.GOTOXY(6, 8);
         WRITE(con, "Na, ", s.VORNAME, " !");
         con.GOTOXY(6, 16);
-        WRITE(con, "Wieviel Aufgaben möchtest Du lösen ?  "_cp);
+        WRITE(con, "Wieviel Aufgaben möchtest Du lösen ?  ");
         con.GOTOXY(10, 23);
         con.TEXTCOLOR(8);
         con.TEXTBACKGROUND(7);
@@ -59,7 +58,7 @@ void farewell(Console& con, DrillState& s) {
     con.CLRSCR();
     for (s.K = 4; s.K <= 20; ++s.K) {
         con.GOTOXY(s.K + 4, s.K);
-        WRITE(con, "Tschüss ,"_cp, s.VORNAME, "  bis zum nächsten Mal."_cp);
+        WRITE(con, "Tschüss ,", s.VORNAME, "  bis zum nächsten Mal.");
         WRITELN(con);
         con.DELAY(20);
     }

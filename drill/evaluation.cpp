@@ -1,4 +1,3 @@
-#include "console/cp850.hpp"
 #include "drill/drill.hpp"
 #include "exercise/extended.hpp"
 
@@ -66,15 +65,15 @@ void evaluation_screen(Console& con, DrillState& s) {
     WRITELN(con);
     con.DELAY(100);
     con.GOTOXY(10, 13);
-    WRITE(con, "Bei einer Leistungskontrolle würde Deine Leistung mit "_cp);
+    WRITE(con, "Bei einer Leistungskontrolle würde Deine Leistung mit ");
     WRITELN(con);
     con.GOTOXY(10, 15);
     NOTE(s.FEHLER, s.KORREKT, s.GELOEST, s.ZENSUR, s.PROZENT);
-    WRITE(con, s.ZENSUR, " Punkten von 10 möglichen Punkten bewertet."_cp);
+    WRITE(con, s.ZENSUR, " Punkten von 10 möglichen Punkten bewertet.");
     WRITELN(con);
     con.DELAY(500);
     con.GOTOXY(10, 18);
-    WRITE(con, "Na ", s.VORNAME, ". Möchtest Du noch weitere Aufgaben lösen ?"_cp);
+    WRITE(con, "Na ", s.VORNAME, ". Möchtest Du noch weitere Aufgaben lösen ?");
     WRITELN(con);
     con.GOTOXY(10, 20);
     WRITE(con, "Gib entweder ein  j  oder ein  n  ein ! ");

@@ -1,4 +1,3 @@
-#include "console/cp850.hpp"
 #include "drill/drill.hpp"
 
 namespace prozent {
@@ -46,7 +45,7 @@ void opening_screens(Console& con, DrillState& s) {
     con.DELAY(500);
     con.GOTOXY(18, 9);
     con.TEXTCOLOR(10);
-    WRITE(con, "Erstellt als freies Übungsprogramm für Schulen"_cp);
+    WRITE(con, "Erstellt als freies Übungsprogramm für Schulen");
     WRITELN(con);
     con.DELAY(500);
     con.TEXTCOLOR(7);
@@ -56,7 +55,7 @@ void opening_screens(Console& con, DrillState& s) {
     // The name entry.
     con.TEXTCOLOR(15);
     con.GOTOXY(10, 15);
-    WRITE(con, "Gib bitte Deinen Vornamen ein und drücke anschließend <ENTER> !"_cp);
+    WRITE(con, "Gib bitte Deinen Vornamen ein und drücke anschließend <ENTER> !");
     WRITELN(con);
     con.GOTOXY(10, 17);
     WRITE(con, "Vorname: ");
@@ -76,7 +75,7 @@ void opening_screens(Console& con, DrillState& s) {
     // The introduction.
     con.TEXTCOLOR(15);
     intro_line(con, 14, "Ich stelle Dir einige Grundaufgaben in Mathematik.");
-    intro_line(con, 16, "Mache einen sinnvollen Überschlag !"_cp);
+    intro_line(con, 16, "Mache einen sinnvollen Überschlag !");
     intro_line(con, 18, "Nutze den Taschenrechner !");
     intro_line(con, 20, "    Viel Erfolg !");
 

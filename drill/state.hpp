@@ -33,7 +33,7 @@ struct DrillState {
     std::int16_t ENDZEIT = 0;       // seconds of the day at the evaluation, in 16 bits
     std::int32_t SEKUNDENDAUER = 0; // working time in seconds
     std::int32_t MINUTENDAUER = 0;  // whole minutes of it
-    unsigned char ABBRUCH = 0;      // the key pressed after the evaluation
+    char32_t ABBRUCH = 0;           // the key pressed after the evaluation
     std::int16_t K = 0;             // loop counter of the farewell
 
     // The start-up moment in full, so that a run across midnight or longer than nine

@@ -1,4 +1,3 @@
-#include "console/cp850.hpp"
 #include "exercise/exercise.hpp"
 #include "exercise/extended.hpp"
 
@@ -10,7 +9,7 @@ void RICHTIG(Console& con, DrillState& s) {
     con.TEXTBACKGROUND(2);
     con.CLRSCR();
     con.GOTOXY(10, 15);
-    WRITELN(con, "Alles klar, ", s.VORNAME, ". Deine Lösung ist richtig."_cp);
+    WRITELN(con, "Alles klar, ", s.VORNAME, ". Deine Lösung ist richtig.");
     s.KORREKT = s.KORREKT + 1;
     con.DELAY(800);
     con.TEXTCOLOR(15);
@@ -45,8 +44,8 @@ void FALSCH(Console& con, DrillState& s, std::int32_t p, std::int32_t g) {
     WRITELN(con, " gegeben:             p = ", p, " %                gesucht: W");
     WRITELN(con, "                      G = ", g, " kg");
     WRITELN(con);
-    WRITELN(con, " Lösung: (1)          W    p  "_cp);
-    WRITELN(con, "                      - = ---       | über Kreuz multiplizieren"_cp);
+    WRITELN(con, " Lösung: (1)          W    p  ");
+    WRITELN(con, "                      - = ---       | über Kreuz multiplizieren");
     WRITELN(con, "                      G   100%");
     WRITELN(con);
     WRITELN(con, "         (2)  W * 100 % = G * p     | : 100% ");
@@ -78,7 +77,7 @@ void FALSCH(Console& con, DrillState& s, std::int32_t p, std::int32_t g) {
     con.WINDOW(10, 24, 70, 24);
     con.TEXTCOLOR(8);
     con.TEXTBACKGROUND(7);
-    WRITELN(con, " Drücke bitte die <ENTER> - Taste um die Übung fortzusetzen ! "_cp);
+    WRITELN(con, " Drücke bitte die <ENTER> - Taste um die Übung fortzusetzen ! ");
     READLN(con);
     con.TEXTCOLOR(15);
     con.TEXTBACKGROUND(3);

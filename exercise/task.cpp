@@ -1,4 +1,3 @@
-#include "console/cp850.hpp"
 #include "exercise/exercise.hpp"
 #include "exercise/extended.hpp"
 
@@ -17,7 +16,7 @@ void HINWEIS01(Console& con, const std::int32_t& GELOEST) {
     con.GOTOXY(3, 3);
     WRITELN(con, "Hinweis:");
     con.GOTOXY(3, 5);
-    WRITELN(con, "Bei Dezimalbrüchen ist das K O M M A durch einen P U N K T zu ersetzen !"_cp);
+    WRITELN(con, "Bei Dezimalbrüchen ist das K O M M A durch einen P U N K T zu ersetzen !");
     con.DELAY(200);
     con.GOTOXY(3, 7);
     WRITELN(con, "Runde auf zwei Stellen nach dem PUNKT !");

@@ -7,7 +7,6 @@
 #include "expect.hpp"
 #include "utf8.hpp"
 
-#include "console/cp850.hpp"
 #include "terminal/keys.hpp"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -41,16 +40,17 @@ void expect_proper(const Key& key) {
     }
     FUZZ_EXPECT(key.code == 0);
     FUZZ_EXPECT(key.ch != '\n' && key.ch != 0x7F); // Enter and Backspace have one form each
-    FUZZ_EXPECT(key.ch < 0x20 || cp850_to_unicode(key.ch) != 0);
+    FUZZ_EXPECT(key.ch <= 0x10FFFF);
 }
 
-// The single-byte character sets: Latin-1, CP850 itself, or one made up from the input.
+// The single-byte character sets: Latin-1, one whose upper half is Cyrillic, or one made
+// up from the input.
 std::array<char32_t, 256> single_byte_set(FuzzedDataProvider& data, int which) {
     std::array<char32_t, 256> set{};
     for (std::size_t b = 0; b < set.size(); ++b) {
         const auto byte = static_cast<unsigned char>(b);
         if (which == 1) set[b] = b >= 0xA0 ? byte : 0;
-        if (which == 2) set[b] = byte >= 0x80 ? cp850_to_unicode(byte) : byte;
+        if (which == 2) set[b] = byte >= 0x80 ? 0x400 + (byte - 0x80) : byte;
     }
     if (which == 3) {
         auto state = data.ConsumeIntegral<std::uint64_t>();
@@ -86,10 +86,8 @@ std::vector<Key> keys_of(const std::u32string& text) {
             keys.push_back({'\r', 0});
         } else if (code == '\b' || code == 0x7F) {
             keys.push_back({'\b', 0});
-        } else if (code < 0x20) {
-            keys.push_back({static_cast<unsigned char>(code), 0});
-        } else if (const unsigned char ch = unicode_to_cp850(code); ch != 0) {
-            keys.push_back({ch, 0});
+        } else if (code < 0x80 || code >= 0xA0) { // not a C1 control
+            keys.push_back({code, 0});
         }
     }
     return keys;

@@ -8,6 +8,7 @@
 #include "console/console.hpp"
 #include "console/screen.hpp"
 #include "console/text.hpp"
+#include "console/unicode.hpp"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -21,8 +22,9 @@ namespace prozent::fuzz {
 namespace {
 
 // Keys from the input: 1, 2 and 3 are Enter, Backspace and Escape, 0 is followed by a raw
-// key (character and code, so keys without a character too), any other byte is itself.
-// When the input runs out, Enter.
+// key (any code point and a code, so keys without a character too), 4 by a character of
+// the Basic Multilingual Plane (marks, wide characters, Cyrillic, ...), any other byte is
+// that code point (C1 controls and Latin-1 among them). When the input runs out, Enter.
 class FuzzKeyboard : public Keyboard {
   public:
     explicit FuzzKeyboard(FuzzedDataProvider& data) : data_(data) {}
@@ -32,8 +34,11 @@ class FuzzKeyboard : public Keyboard {
             const auto b = data_.ConsumeIntegral<unsigned char>();
             switch (b) {
             case 0:
-                key.ch = data_.ConsumeIntegral<unsigned char>();
+                key.ch = data_.ConsumeIntegralInRange<char32_t>(0, 0x10FFFF);
                 key.code = data_.ConsumeIntegral<unsigned char>();
+                break;
+            case 4:
+                key = {data_.ConsumeIntegral<char16_t>(), 0};
                 break;
             case 1:
                 key = {'\r', 0};
@@ -74,9 +79,9 @@ class CheckingDisplay : public Display {
     std::function<void(const Screen&)> check;
 };
 
-// The line that keys spell, as the learner means it.
+// The line that keys spell, as the learner means it: characters that take one cell each.
 struct TypedLine {
-    std::string text;
+    std::u32string text;
     std::size_t longest = 0; // the most characters on show at any time
     bool ended = false;
 
@@ -88,8 +93,8 @@ struct TypedLine {
             if (!text.empty()) text.pop_back();
         } else if (key.ch == 27) {
             text.clear();
-        } else if (key.ch >= 0x20 && key.ch != 0x7F && text.size() < 254) {
-            text += static_cast<char>(key.ch);
+        } else if (cell_width(key.ch) == 1 && text.size() < 254) {
+            text += key.ch;
         }
         if (text.size() > longest) longest = text.size();
     }
@@ -166,9 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             if (window.height() == 1) {
                 auto row = at_start[window.y1 - 1];
                 int at = x0 - 1;
-                for (char ch : line.text) {
+                for (char32_t ch : line.text) {
                     Cell typed = colours;
-                    typed.ch = static_cast<unsigned char>(ch);
+                    typed.ch = ch;
                     row[window.x1 - 1 + at] = typed;
                     at = (at + 1) % w;
                 }
@@ -182,12 +187,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             FUZZ_EXPECT(screen.WHEREX() == end % w + 1 && screen.WHEREY() == end / w + 1);
             for (std::size_t i = 0; i < line.longest; ++i) {
                 Cell shown = colours;
-                shown.ch = i < line.text.size() ? static_cast<unsigned char>(line.text[i]) : ' ';
+                shown.ch = i < line.text.size() ? line.text[i] : U' ';
                 const int at = start + static_cast<int>(i);
                 FUZZ_EXPECT(screen.at(window.x1 + at % w, window.y1 + at / w) == shown);
             }
         };
-        ShortString line("alt und lang");
+        ShortString line(U"alt und lang");
         if (keep) {
             READLN(con, line);
         } else {
@@ -200,9 +205,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         FUZZ_EXPECT(con.WHEREX() == 1);
         FUZZ_EXPECT(line.size() <= ShortString::kCapacity);
         if (keep) {
-            FUZZ_EXPECT(line.view() == std::string_view(expected.text).substr(0, 15));
+            FUZZ_EXPECT(line.view() == std::u32string_view(expected.text).substr(0, 15));
         } else {
-            FUZZ_EXPECT(line.view() == "alt und lang");
+            FUZZ_EXPECT(line.view() == U"alt und lang");
         }
     }
     return 0;

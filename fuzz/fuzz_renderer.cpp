@@ -8,18 +8,16 @@
 #include "screen_ops.hpp"
 #include "utf8.hpp"
 
-#include "console/cp850.hpp"
 #include "console/screen.hpp"
+#include "console/unicode.hpp"
 #include "terminal/renderer.hpp"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <array>
-#include <clocale>
 #include <cstddef>
 #include <cstdint>
-#include <cwchar>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,14 +30,24 @@ bool control(char32_t code) {
     return code < 0x20 || (code >= 0x7F && code <= 0x9F);
 }
 
-// A glyph of up to seven bytes as one number, its length on top: quick to compare.
-using Packed = std::uint64_t;
-constexpr Packed packed(std::string_view glyph) {
-    Packed p = glyph.size();
-    for (char ch : glyph) p = (p << 8) | static_cast<unsigned char>(ch);
-    return p;
+// The character sets of the terminals: UTF-8, Latin-1 and ASCII.
+enum Encoding { Utf8, Latin1, Ascii };
+
+bool encode_latin1(char32_t code, std::string& out) {
+    if (code > 0xFF) return false;
+    out += static_cast<char>(code);
+    return true;
 }
-constexpr Packed kBlank = packed(" ");
+
+// The character a cell shows: itself when it takes a cell of its own and the set has it,
+// else its stand-in.
+char32_t glyph_of(char32_t code, Encoding encoding) {
+    const bool in_set = encoding == Utf8 || code <= (encoding == Latin1 ? 0xFFU : 0x7FU);
+    if (cell_width(code) == 1 && in_set) return code;
+    return static_cast<unsigned char>(stand_in(code));
+}
+
+constexpr char32_t kBlank = U' ';
 
 // A terminal that knows just the sequences the renderer may send: SGR with the colours
 // and bold, CUP, CUF, EL and ECH, and a backspace. Anything else breaks an expectation,
@@ -47,12 +55,12 @@ constexpr Packed kBlank = packed(" ");
 class TinyTerminal {
   public:
     struct Shown {
-        Packed glyph = kBlank;
+        char32_t glyph = kBlank;
         int fg = -1, bg = -1; // ANSI colour numbers, -1 the terminal's default
         bool bold = false;
     };
 
-    TinyTerminal(bool utf8, bool bce) : utf8_(utf8), bce_(bce) {}
+    TinyTerminal(Encoding encoding, bool bce) : encoding_(encoding), bce_(bce) {}
 
     // A terminal of that size, the screen shown at `origin`, cleared as below.
     void resize(int columns, int rows, Origin origin) {
@@ -86,10 +94,11 @@ class TinyTerminal {
                 continue;
             }
             char32_t code = static_cast<unsigned char>(out[i]);
-            const std::size_t length = utf8_ ? utf8_sequence(out.substr(i), code) : 1;
+            const std::size_t length = encoding_ == Utf8 ? utf8_sequence(out.substr(i), code) : 1;
             FUZZ_EXPECT(length > 0);
             FUZZ_EXPECT(!control(code));
-            print(out.substr(i, length));
+            if (encoding_ == Ascii) FUZZ_EXPECT(code < 0x80);
+            print(code);
             i += length;
         }
     }
@@ -112,10 +121,10 @@ class TinyTerminal {
                y <= origin_.top + kRows;
     }
 
-    void print(std::string_view glyph) {
+    void print(char32_t glyph) {
         FUZZ_EXPECT(!pending_wrap_); // the next glyph would wrap, or scroll the terminal
         FUZZ_EXPECT(on_screen(x_, y_));
-        cells_[index(x_, y_)] = {packed(glyph), fg_, bg_, bold_};
+        cells_[index(x_, y_)] = {glyph, fg_, bg_, bold_};
         if (x_ == columns_) {
             pending_wrap_ = true;
         } else {
@@ -203,7 +212,7 @@ class TinyTerminal {
         }
     }
 
-    bool utf8_;
+    Encoding encoding_;
     bool bce_;
     int columns_ = kColumns, rows_ = kRows;
     Origin origin_{};
@@ -243,12 +252,12 @@ Look expected(const Cell& cell, int colours) {
 // The rows of the screen that fall above the terminal's first are not shown; a cursor in
 // them shows in the terminal's first row.
 void expect_shown(const TinyTerminal& terminal, const Screen& screen, int colours,
-                  const std::array<Packed, 256>& glyphs) {
+                  Encoding encoding) {
     const Origin origin = terminal.origin();
     for (int y = std::max(1, 1 - origin.top); y <= kRows; ++y) {
         for (int x = 1; x <= kColumns; ++x) {
             const Cell& cell = screen.at(x, y);
-            const Packed glyph = glyphs[cell.ch];
+            const char32_t glyph = glyph_of(cell.ch, encoding);
             const Look want = expected(cell, colours);
             const TinyTerminal::Shown& got = terminal.at(x + origin.left, y + origin.top);
             FUZZ_EXPECT(got.glyph == glyph);
@@ -261,54 +270,20 @@ void expect_shown(const TinyTerminal& terminal, const Screen& screen, int colour
                 terminal.y() == std::max(screen.cursor_y() + origin.top, 1));
 }
 
-// Glyphs for a terminal in Latin-1 or in plain ASCII, stand-ins where a character is missing.
-std::array<std::string, 256> single_byte_glyphs(bool latin1) {
-    std::array<std::string, 256> glyphs;
-    for (std::size_t b = 0; b < glyphs.size(); ++b) {
-        const char32_t code = cp850_to_unicode(static_cast<unsigned char>(b));
-        if (code >= 0x20 &&
-            (code < 0x7F || (latin1 && code >= 0xA0 && code <= 0xFF && code != 0xAD))) {
-            glyphs[b] = static_cast<char>(code);
-        } else {
-            glyphs[b] = stand_in(static_cast<unsigned char>(b));
-        }
-    }
-    return glyphs;
-}
-
-// Each UTF-8 glyph is one printable character one cell wide.
-bool utf8_glyphs_sound() {
-    const bool widths_known = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
-    for (const std::string& glyph : utf8_glyphs()) {
-        char32_t code = 0;
-        if (glyph.empty() || utf8_sequence(glyph, code) != glyph.size() || control(code))
-            return false;
-        if (widths_known && wcwidth(static_cast<wchar_t>(code)) != 1) return false;
-    }
-    return true;
-}
-
 } // namespace
 } // namespace prozent::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     using namespace prozent;
     using namespace prozent::fuzz;
-    static const bool glyphs_sound = utf8_glyphs_sound();
-    FUZZ_EXPECT(glyphs_sound);
-
     FuzzedDataProvider data(bytes, size);
     constexpr std::array<int, 11> kColourCounts = {-2, -1, 0, 2, 7, 8, 15, 16, 88, 256, 16777216};
     TerminalTraits traits;
     traits.colours = data.PickValueInArray(kColourCounts);
     traits.erase_in_colour = data.ConsumeBool();
-    const int encoding = data.ConsumeIntegralInRange(0, 2);
-    traits.glyphs = encoding == 0 ? utf8_glyphs() : single_byte_glyphs(encoding == 1);
-    std::array<Packed, 256> glyphs{};
-    for (std::size_t b = 0; b < glyphs.size(); ++b) {
-        FUZZ_EXPECT(traits.glyphs[b].size() <= 7);
-        glyphs[b] = packed(traits.glyphs[b]);
-    }
+    const auto encoding = static_cast<Encoding>(data.ConsumeIntegralInRange(0, 2));
+    constexpr std::array<Encoder, 3> kEncoders = {encode_utf8, encode_latin1, encode_ascii};
+    traits.encode = kEncoders[encoding];
 
     // Terminal sizes the screen can be shown on: as large, a row fewer, wider and taller
     // by odd and even amounts.
@@ -319,7 +294,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                                             Size{83, 27}, Size{81, 26}, Size{200, 60}};
 
     Renderer renderer(traits);
-    TinyTerminal terminal(encoding == 0, traits.erase_in_colour);
+    TinyTerminal terminal(encoding, traits.erase_in_colour);
     terminal.reset();
     Screen screen;
     std::string out;
@@ -327,7 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         out.clear();
         renderer.update(screen, out);
         terminal.take(out);
-        expect_shown(terminal, screen, traits.colours, glyphs);
+        expect_shown(terminal, screen, traits.colours, encoding);
     };
     while (data.remaining_bytes() > 0) {
         switch (data.ConsumeIntegralInRange(0, 15)) {

@@ -8,10 +8,9 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
 
 namespace prozent::fuzz {
 namespace {
@@ -47,7 +46,7 @@ class PlainScreen {
         colours_.bright_bg = byte >= 128;
     }
     void background(int c) { colours_.bg = static_cast<std::uint8_t>(((c % 256) + 256) % 256 % 8); }
-    void put(unsigned char ch) {
+    void put(char32_t ch) {
         Cell& cell = cells_[row_ - 1][col_ - 1];
         cell = colours_;
         cell.ch = ch;
@@ -99,7 +98,7 @@ class PlainScreen {
             background(op.a);
             break;
         case ScreenOp::Put:
-            for (char ch : op.text) put(static_cast<unsigned char>(ch));
+            for (char32_t ch : op.text) put(ch);
             break;
         case ScreenOp::LineEnd:
             new_line();
@@ -111,7 +110,7 @@ class PlainScreen {
     }
 
     void expect_same(const Screen& screen) const {
-        FUZZ_EXPECT(std::memcmp(&screen.grid(), &cells_, sizeof(Grid)) == 0);
+        FUZZ_EXPECT(screen.grid() == cells_);
         FUZZ_EXPECT((screen.window() == Rect{left_, top_, right_, bottom_}));
         FUZZ_EXPECT(screen.cursor_x() == col_ && screen.cursor_y() == row_);
         FUZZ_EXPECT(screen.WHEREX() == col_ - left_ + 1 && screen.WHEREY() == row_ - top_ + 1);
@@ -133,10 +132,8 @@ class PlainScreen {
     Cell colours_{};
 };
 
-// Cells compare by their bytes: four of them, none of them padding.
-static_assert(std::has_unique_object_representations_v<Cell>);
 bool same(const Cell* a, const Cell* b, int count) {
-    return count <= 0 || std::memcmp(a, b, sizeof(Cell) * static_cast<std::size_t>(count)) == 0;
+    return count <= 0 || std::equal(a, a + count, b);
 }
 
 void expect_sound(const Screen& before, const Rect& window_before, const Screen& after) {

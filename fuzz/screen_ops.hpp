@@ -15,7 +15,7 @@ struct ScreenOp {
     enum Kind { Window, GotoXY, ClrScr, TextColor, TextBackground, Put, LineEnd, RubOut };
     Kind kind = ClrScr;
     int a = 0, b = 0, c = 0, d = 0;
-    std::string text; // for Put
+    std::u32string text; // for Put
 };
 
 // A column or row number: usually inside 1..limit, now and then just outside it.
@@ -43,9 +43,23 @@ inline ScreenOp next_screen_op(FuzzedDataProvider& data) {
         op.a =
             data.ConsumeBool() ? data.ConsumeIntegralInRange(0, 255) : data.ConsumeIntegral<int>();
         break;
-    case ScreenOp::Put:
-        op.text = data.ConsumeRandomLengthString(200);
+    case ScreenOp::Put: {
+        // Each byte its code point (ASCII, controls, Latin-1), but a byte from 0xF0 on
+        // and the two after it any code point of the planes 0 to 15.
+        const std::string bytes = data.ConsumeRandomLengthString(200);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (b >= 0xF0 && i + 2 < bytes.size()) {
+                op.text += static_cast<char32_t>(((b & 0x0Fu) << 16) |
+                                                 (static_cast<unsigned char>(bytes[i + 1]) << 8U) |
+                                                 static_cast<unsigned char>(bytes[i + 2]));
+                i += 2;
+            } else {
+                op.text += b;
+            }
+        }
         break;
+    }
     case ScreenOp::ClrScr:
     case ScreenOp::LineEnd:
     case ScreenOp::RubOut:
@@ -72,7 +86,7 @@ inline void apply(Screen& screen, const ScreenOp& op) {
         screen.TEXTBACKGROUND(op.a);
         break;
     case ScreenOp::Put:
-        for (char ch : op.text) screen.put(static_cast<unsigned char>(ch));
+        for (char32_t ch : op.text) screen.put(ch);
         break;
     case ScreenOp::LineEnd:
         screen.line_end();

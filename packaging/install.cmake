@@ -1,6 +1,6 @@
 # What `make install` puts where, below CMAKE_INSTALL_PREFIX (and DESTDIR): the program,
 # its manual pages in English and German, the menu entry with its icon, the AppStream
-# metadata and the browser page.
+# metadata, the licence and the browser page.
 
 set(PROZENT_ID "org.example.prozent")
 set(PROZENT_WEB_PAGE "${PROJECT_SOURCE_DIR}/build-web/prozent.html" CACHE FILEPATH
@@ -19,6 +19,8 @@ install(FILES packaging/${PROZENT_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADI
 install(FILES packaging/${PROZENT_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES packaging/${PROZENT_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The MIT licence (the Debian package carries it as its copyright file instead).
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The page is built apart from the program (Emscripten), so it is looked for only when
 # installing: taken when present, required only when asked to (as for the package).

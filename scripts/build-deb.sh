@@ -19,9 +19,14 @@ if [ ! -f "$page" ]; then
 fi
 
 # The time of the last changelog entry stamps every file, so a rebuild gives the same
-# package.
+# package. An entry dated ahead of now would date the files after their build.
 SOURCE_DATE_EPOCH=$(date -d "$(sed -n 's/^ -- .*>  //p' packaging/debian/changelog | head -n 1)" +%s)
 export SOURCE_DATE_EPOCH
+if [ "$SOURCE_DATE_EPOCH" -gt "$(date +%s)" ]; then
+    echo "build-deb: the changelog's last entry is dated $(date -u -d "@$SOURCE_DATE_EPOCH")," \
+        "after now: give it the time it was written" >&2
+    exit 1
+fi
 
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 # CMake takes no CPPFLAGS of its own.
@@ -47,6 +52,7 @@ strip --remove-section=.comment --remove-section=.note --strip-unneeded "$root/u
 find "$root/usr/share/man" -type f -name '*.1' -exec gzip -9n {} +
 doc=$root/usr/share/doc/prozent
 mkdir -p "$doc" "$root/usr/share/lintian/overrides"
+rm -f "$doc/LICENSE" # the copyright file names the licence, in Debian's format
 cp packaging/debian/copyright "$doc/copyright"
 gzip -9n <packaging/debian/changelog >"$doc/changelog.gz"
 cp packaging/debian/lintian-overrides "$root/usr/share/lintian/overrides/prozent"

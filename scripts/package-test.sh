@@ -33,6 +33,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 # The package with the browser page, which `make deb` builds first.
 make --no-print-directory deb JOBS="$jobs"
+built=$(date +%s)
 
 version=$(sed -n '1s/^prozent (\([^)]*\)).*/\1/p' packaging/debian/changelog)
 deb=build-deb/prozent_${version}_$(dpkg --print-architecture).deb
@@ -63,6 +64,28 @@ for f in usr/bin/prozent usr/share/man/man1/prozent.1.gz usr/share/man/de/man1/p
     [ -f "$root/$f" ] || fail "missing in the package: /$f"
 done
 
+# The licence, where each reader looks for it; the files dated no later than their build.
+copyright=$root/usr/share/doc/prozent/copyright
+if [ "$(head -n 1 "$copyright")" = \
+    'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] &&
+    grep -qx 'Copyright: 2026 the prozent authors' "$copyright" &&
+    grep -qx 'License: Expat' "$copyright" && grep -q 'MIT licence' "$copyright" &&
+    grep -q '^ Permission is hereby granted, free of charge' "$copyright"; then
+    pass "copyright: machine-readable, MIT (Expat)"
+else
+    fail "copyright does not name the MIT licence in Debian's format"
+fi
+metainfo=$root/usr/share/metainfo/org.example.prozent.metainfo.xml
+if grep -q '<project_license>MIT</project_license>' "$metainfo" &&
+    grep -q '<metadata_license>CC0-1.0</metadata_license>' "$metainfo"; then
+    pass "metainfo: project MIT, metadata CC0-1.0"
+else
+    fail "metainfo: the licences are not MIT and CC0-1.0"
+fi
+late=$(find "$root" -newermt "@$built" | head -n 5)
+check "no file dated after the build" [ -z "$late" ]
+[ -z "$late" ] || printf '%s\n' "$late" >&2
+
 check "desktop-file-validate" \
     desktop-file-validate "$root/usr/share/applications/org.example.prozent.desktop"
 grep -qx 'Icon=org.example.prozent' "$root/usr/share/applications/org.example.prozent.desktop" ||
@@ -91,8 +114,9 @@ run() {
 }
 
 run "--version" 0 --version
-if [ "$(cat "$tmp/out")" = "prozent $version" ] && [ ! -s "$tmp/err" ]; then
-    pass "--version: $(cat "$tmp/out")"
+if [ "$(head -n 1 "$tmp/out")" = "prozent $version" ] && grep -q 'Lizenz: MIT' "$tmp/out" &&
+    [ ! -s "$tmp/err" ]; then
+    pass "--version: $(tr '\n' ' ' <"$tmp/out")"
 else
     fail "--version printed '$(cat "$tmp/out")'"
 fi

@@ -29,14 +29,23 @@ Eingabetaste abschließen. Die Rücktaste löscht ein Zeichen, Esc die ganze
 Eingabe. Nach dem Lösungsweg geht es mit der Eingabetaste weiter, nach der
 Bewertung mit j (noch eine Serie) oder n (Ende). Strg+C bricht jederzeit ab.
 
-Das Terminal muss mindestens 80 x 24 Zeichen groß sein. Im Browser läuft
-dieselbe Übung als Seite:
+Das Terminal muss mindestens 80 x 24 Zeichen groß sein und die üblichen
+ANSI-Steuerzeichen verstehen, wie jedes heutige Terminal; TERM muss gesetzt
+sein und darf nicht „dumb“ lauten. Der Vorname darf Buchstaben jeder Schrift
+enthalten, die ein Terminal in einer Zelle zeigt, etwa lateinische mit allen
+Akzenten, griechische und kyrillische. Im Browser läuft dieselbe Übung als
+Seite:
   {page}
 
 Rückgabewert: 0 nach der Verabschiedung, 1 wenn das Terminal verloren geht,
 2 ohne geeignetes Terminal oder bei einem unbekannten Argument, 128 + n
 nach dem Signal n (etwa 130 nach Strg+C).
+
+Freie Software unter der MIT-Lizenz.
 )";
+
+constexpr std::string_view kVersion =
+    "prozent {version}\nCopyright 2026 the prozent authors; Lizenz: MIT\n";
 
 constexpr std::string_view kUnknown =
     "prozent: Unbekanntes Argument „{argument}“. Hilfe: prozent --help\n";
@@ -210,7 +219,7 @@ Answer answer_arguments(int argc, const char* const* argv, const About& about, b
         return answer;
     }
     if (first == "--version") {
-        answer.out = "prozent " + std::string(about.version) + "\n";
+        answer.out = fill(kVersion, "version", about.version);
     } else {
         answer.out = for_locale(fill(fill(kHelp, "version", about.version), "page", about.page),
                                 utf8_locale);

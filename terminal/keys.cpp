@@ -1,7 +1,5 @@
 #include "terminal/keys.hpp"
 
-#include "console/cp850.hpp"
-
 namespace prozent {
 
 namespace {
@@ -129,12 +127,8 @@ void KeyDecoder::character(char32_t code) {
     default:
         break;
     }
-    if (code < 0x20) {
-        push({static_cast<unsigned char>(code), 0});
-        return;
-    }
-    const unsigned char ch = unicode_to_cp850(code);
-    if (ch != 0) push({ch, 0}); // a character CP850 lacks is ignored
+    if (code >= 0x80 && code < 0xA0) return; // C1 controls: no key sends them
+    push({code, 0}); // whether it has a place in a line is line input's to say
 }
 
 void KeyDecoder::csi_final(unsigned char final) {

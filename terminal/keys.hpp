@@ -1,4 +1,4 @@
-// Turns the bytes a terminal sends into keys: characters in CP850, and PC key codes
+// Turns the bytes a terminal sends into keys: characters as code points, and PC key codes
 // for keys without a character. No I/O; the terminal feeds it what it reads.
 //
 // The bytes alone decide, however they are cut into reads and however late they come:

@@ -1,6 +1,6 @@
 #include "terminal/renderer.hpp"
 
-#include "console/cp850.hpp"
+#include "console/unicode.hpp"
 
 #include <algorithm>
 
@@ -17,44 +17,32 @@ void append_number(std::string& out, int n) {
 }
 } // namespace
 
-char stand_in(unsigned char cp850) {
-    switch (cp850) {
-    case 0x84:
-        return 'a'; // ä
-    case 0x94:
-        return 'o'; // ö
-    case 0x81:
-        return 'u'; // ü
-    case 0x9A:
-        return 'U'; // Ü
-    case 0xE1:
-        return 's'; // ß
-    case 0x00:
-        return ' ';
-    default:
-        return '?';
-    }
+bool encode_utf8(char32_t code, std::string& out) {
+    append_utf8(out, code);
+    return true;
 }
 
-std::array<std::string, 256> utf8_glyphs() {
-    std::array<std::string, 256> glyphs;
-    for (int b = 0; b < 256; ++b) {
-        const char32_t code = cp850_to_unicode(static_cast<unsigned char>(b));
-        std::string& g = glyphs[b];
-        if (code == 0 || code == 0xAD) { // controls, and the soft hyphen that may not take a cell
-            g = stand_in(static_cast<unsigned char>(b));
-        } else if (code < 0x80) {
-            g = static_cast<char>(code);
-        } else if (code < 0x800) {
-            g += static_cast<char>(0xC0 | (code >> 6));
-            g += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            g += static_cast<char>(0xE0 | (code >> 12));
-            g += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            g += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return glyphs;
+bool encode_ascii(char32_t code, std::string& out) {
+    if (code >= 0x80) return false;
+    out += static_cast<char>(code);
+    return true;
+}
+
+char stand_in(char32_t code) {
+    // The base letters of U+00C0 to U+024F: what is left without the diacritic, or of
+    // a letter with a stroke or bar; '?' for what has no plain letter.
+    static constexpr std::string_view kLatin =
+        "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo?ouuuuyty" // U+00C0
+        "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKkkLlLlLlL" // U+0100
+        "lLlNnNnNn?NnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZz?" // U+0140
+        "b?????????????????f????I????????Oo?????????????Uu????Zz?????????" // U+0180
+        "?????????????AaIiOoUuUuUuUuUu?AaAa????GgKkOoOo??j???Gg??NnAa????" // U+01C0
+        "AaAaEeEeIiIiOoOoRrRrUuUuSsTt??Hh??????AaEeOoOoOoOoYy????????????" // U+0200
+        "????????????????";                                                // U+0240
+    if (code == 0) return ' ';
+    if (code >= 0x20 && code < 0x7F) return static_cast<char>(code);
+    if (code >= 0xC0 && code - 0xC0 < kLatin.size()) return kLatin[code - 0xC0];
+    return '?';
 }
 
 std::optional<Origin> origin_for(int columns, int rows) {
@@ -63,7 +51,12 @@ std::optional<Origin> origin_for(int columns, int rows) {
     return Origin{(columns - kColumns) / 2, (rows - kRows) / 2};
 }
 
-Renderer::Renderer(TerminalTraits traits) : traits_(std::move(traits)) {}
+Renderer::Renderer(TerminalTraits traits) : traits_(traits) {}
+
+void Renderer::append_glyph(char32_t code, std::string& out) const {
+    if (cell_width(code) == 1 && traits_.encode(code, out)) return;
+    out += stand_in(code);
+}
 
 void Renderer::set_origin(Origin origin) {
     origin_ = origin;
@@ -129,10 +122,10 @@ void Renderer::move_to(int x, int y, std::string& out) {
         bool rewrite = gap <= 3;
         for (int i = tx_; rewrite && i < x; ++i) {
             const Cell& c = shown_[y - 1][i - 1];
-            rewrite = shown_as(c) == attr_ && traits_.glyphs[c.ch].size() == 1;
+            rewrite = shown_as(c) == attr_ && c.ch < 0x80; // one byte each
         }
         if (rewrite) {
-            for (int i = tx_; i < x; ++i) out += traits_.glyphs[shown_[y - 1][i - 1].ch];
+            for (int i = tx_; i < x; ++i) append_glyph(shown_[y - 1][i - 1].ch, out);
         } else {
             out += "\x1b[";
             if (gap > 1) append_number(out, gap);
@@ -190,7 +183,7 @@ void Renderer::update(const Screen& screen, std::string& out) {
             }
             move_to(x, y, out);
             set_attr(cell, out);
-            out += traits_.glyphs[cell.ch];
+            append_glyph(cell.ch, out);
             shown[x - 1] = cell;
             ++tx_;
             // Past the screen's last column the cursor waits at the terminal's margin, where

@@ -4,24 +4,29 @@
 
 #include "console/screen.hpp"
 
-#include <array>
 #include <optional>
 #include <string>
 
 namespace prozent {
 
+// A terminal's character set: appends the bytes that show a character and answers true,
+// or appends nothing and answers false when the set lacks the character.
+using Encoder = bool (*)(char32_t code, std::string& out);
+
+// UTF-8: every character.
+bool encode_utf8(char32_t code, std::string& out);
+// ASCII alone (the C locale).
+bool encode_ascii(char32_t code, std::string& out);
+
 struct TerminalTraits {
     int colours = 256;           // 8: bright text as bold, bright backgrounds as normal; <8: none
     bool erase_in_colour = true; // erasing fills with the current background (bce)
-    // The bytes that show each CP850 character, in the terminal's encoding.
-    std::array<std::string, 256> glyphs;
+    Encoder encode = encode_utf8;
 };
 
-// One-cell stand-ins for characters the terminal's character set lacks.
-char stand_in(unsigned char cp850);
-
-// Glyph table for UTF-8 terminals (one code point per cell, stand-ins for controls).
-std::array<std::string, 256> utf8_glyphs();
+// The one-cell stand-in for a character the terminal's character set lacks: a Latin
+// letter's base letter (ş s, Ł L, Ü U, ß s), a space for a cell never written, else '?'.
+char stand_in(char32_t code);
 
 // Where the screen lies on the terminal: screen column x shows in terminal column
 // x + left, screen row y in terminal row y + top. A row that would lie above the
@@ -50,6 +55,9 @@ class Renderer {
     void update(const Screen& screen, std::string& out);
 
     const TerminalTraits& traits() const { return traits_; }
+    // What shows a character: its bytes when it takes one cell and the terminal's
+    // character set has it, else its stand-in.
+    void append_glyph(char32_t code, std::string& out) const;
     Origin origin() const { return origin_; }
 
   private:

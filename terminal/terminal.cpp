@@ -1,7 +1,7 @@
 #include "terminal/terminal.hpp"
 
-#include "console/cp850.hpp"
 #include "console/screen.hpp"
+#include "console/unicode.hpp"
 
 #include <cerrno>
 #include <clocale>
@@ -91,27 +91,26 @@ std::string capability(const char* name) {
     return value;
 }
 
-// Glyphs in the locale's character set; stand-ins where it lacks a character.
-std::array<std::string, 256> locale_glyphs() {
-    std::array<std::string, 256> glyphs;
-    for (int b = 0; b < 256; ++b) {
-        const char32_t code = cp850_to_unicode(static_cast<unsigned char>(b));
-        std::string& g = glyphs[b];
-        g = stand_in(static_cast<unsigned char>(b));
-        if (code == 0 || code == 0xAD) continue;
-        if (code < 0x80) {
-            g = static_cast<char>(code);
-            continue;
-        }
-        char buffer[MB_LEN_MAX];
-        std::mbstate_t state{};
-        const std::size_t n = std::wcrtomb(buffer, static_cast<wchar_t>(code), &state);
-        if (n != static_cast<std::size_t>(-1) && wcwidth(static_cast<wchar_t>(code)) == 1) {
-            g.assign(buffer, n);
-        }
+// A character in the locale's own character set (one that is not UTF-8), when it has it
+// and draws it in one cell.
+bool encode_locale(char32_t code, std::string& out) {
+    if (code < 0x80) return encode_ascii(code, out);
+    char buffer[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t n = std::wcrtomb(buffer, static_cast<wchar_t>(code), &state);
+    if (n == static_cast<std::size_t>(-1) || wcwidth(static_cast<wchar_t>(code)) != 1) {
+        return false;
     }
-    return glyphs;
+    out.append(buffer, n);
+    return true;
 }
+
+// What a terminal that terminfo does not know gets: the sequences the renderer writes
+// (SGR with 16 colours, CUP, CUF, ECH) are the ANSI subset every terminal in use speaks.
+// The alternate screen too; should a terminal not have it, leaving clears the screen.
+constexpr int kAnsiColours = 16;
+constexpr std::string_view kAnsiEnter = "\x1b[?1049h";
+constexpr std::string_view kAnsiLeave = "\x1b[H\x1b[2J\x1b[?1049l";
 
 // What each byte of a single-byte locale stands for.
 std::array<char32_t, 256> locale_bytes() {
@@ -128,26 +127,60 @@ std::array<char32_t, 256> locale_bytes() {
 } // namespace
 
 std::unique_ptr<Terminal> Terminal::open(std::string& why) {
-    why = "prozent: Dieses Programm braucht ein Terminal mit mindestens 80 x 24 Zeichen.";
-    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) return nullptr;
+    if (isatty(STDIN_FILENO) == 0) {
+        why = "prozent: Die Eingabe kommt nicht von einem Terminal; die Übung braucht eins.";
+        return nullptr;
+    }
+    if (isatty(STDOUT_FILENO) == 0) {
+        why = "prozent: Die Ausgabe geht nicht an ein Terminal; die Übung braucht eins.";
+        return nullptr;
+    }
     const char* term = std::getenv("TERM");
-    if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return nullptr;
-    int error = 0;
-    if (setupterm(term, STDOUT_FILENO, &error) != 0) return nullptr; // 0 is OK
-    if (tigetflag("hc") > 0 || tigetflag("gn") > 0 || capability("cup").empty()) return nullptr;
-
-    std::setlocale(LC_CTYPE, "");
-    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    if (term == nullptr || *term == '\0') {
+        why = "prozent: TERM ist nicht gesetzt, die Art des Terminals ist unbekannt "
+              "(etwa TERM=xterm-256color setzen).";
+        return nullptr;
+    }
+    if (std::strcmp(term, "dumb") == 0) {
+        why = "prozent: TERM ist „dumb“, ein Terminal ohne Cursorsteuerung und Farben; die "
+              "Übung braucht eins, das ANSI-Steuerzeichen versteht.";
+        return nullptr;
+    }
 
     TerminalTraits traits;
-    traits.colours = tigetnum("colors");
-    traits.erase_in_colour = tigetflag("bce") > 0;
-    traits.glyphs = utf8 ? utf8_glyphs() : locale_glyphs();
-    KeyDecoder decoder = utf8 ? KeyDecoder() : KeyDecoder(locale_bytes());
+    std::string enter, leave;
+    int error = 0;
+    // Terminfo may know the terminal; then its colours and its alternate screen count.
+    // Without an entry, or with one that claims no cursor addressing (a generic or
+    // printing terminal), the terminal gets the ANSI subset with 16 colours: the name
+    // came from a terminal emulator after all (kitty, alacritty, foot over SSH).
+    if (setupterm(term, STDOUT_FILENO, &error) == 0 && tigetflag("hc") <= 0 &&
+        tigetflag("gn") <= 0 && !capability("cup").empty()) {
+        traits.colours = tigetnum("colors");
+        traits.erase_in_colour = tigetflag("bce") > 0;
+        enter = capability("smcup");
+        leave = capability("rmcup");
+    } else {
+        traits.colours = kAnsiColours;
+        traits.erase_in_colour = false; // not every terminal erases in the current colours
+        enter = kAnsiEnter;
+        leave = kAnsiLeave;
+    }
 
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    const bool utf8 = std::strcmp(codeset, "UTF-8") == 0;
+    traits.encode = utf8 ? encode_utf8 : encode_locale;
+    // In an ASCII locale (LANG=C, as on many servers reached over SSH) a byte from 0x80 on
+    // can only come from a terminal that speaks more, and that is UTF-8 today: the name
+    // keeps its letters, while the screen shows their plain stand-ins.
+    const bool ascii = std::strcmp(codeset, "ANSI_X3.4-1968") == 0;
+    KeyDecoder decoder = utf8 || ascii ? KeyDecoder() : KeyDecoder(locale_bytes());
+
+    why = "prozent: Das Terminal lässt sich nicht einrichten.";
     if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return nullptr;
-    std::unique_ptr<Terminal> terminal(new Terminal(std::move(traits), std::move(decoder),
-                                                    capability("smcup"), capability("rmcup")));
+    std::unique_ptr<Terminal> terminal(
+        new Terminal(traits, std::move(decoder), std::move(enter), std::move(leave)));
     tcgetattr(STDIN_FILENO, &terminal->saved_);
     for (int signo : kHandled) {
         struct sigaction current {};
@@ -162,7 +195,7 @@ std::unique_ptr<Terminal> Terminal::open(std::string& why) {
 }
 
 Terminal::Terminal(TerminalTraits traits, KeyDecoder decoder, std::string enter, std::string leave)
-    : renderer_(std::move(traits)), decoder_(std::move(decoder)), enter_(std::move(enter)),
+    : renderer_(traits), decoder_(std::move(decoder)), enter_(std::move(enter)),
       leave_(std::move(leave)) {}
 
 Terminal::~Terminal() {
@@ -235,9 +268,8 @@ void Terminal::check_size(bool force_redraw) {
 void Terminal::show_notice() {
     winsize size{};
     ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
-    static constexpr auto kNotice =
-        "Bitte das Fenster auf mindestens 80 x 24 Zeichen vergrößern."_cp;
-    const std::string_view notice = kNotice.view();
+    static const std::u32string notice =
+        code_points("Bitte das Fenster auf mindestens 80 x 24 Zeichen vergrößern.");
     std::string bytes = "\x1b[0m\x1b[H\x1b[2J";
     const std::size_t width = size.ws_col > 0 ? size.ws_col : 1;
     const std::size_t rows = size.ws_row > 0 ? size.ws_row : 1;
@@ -245,9 +277,9 @@ void Terminal::show_notice() {
     std::size_t row = 1, column = 0;
     std::size_t i = 0;
     while (i < notice.size() && row <= rows) {
-        std::size_t end = notice.find(' ', i);
-        if (end == std::string_view::npos) end = notice.size();
-        std::string_view word = notice.substr(i, end - i);
+        std::size_t end = notice.find(U' ', i);
+        if (end == std::u32string::npos) end = notice.size();
+        const std::u32string_view word = std::u32string_view(notice).substr(i, end - i);
         if (column > 0 && column + 1 + word.size() > width) {
             ++row;
             column = 0;
@@ -259,7 +291,7 @@ void Terminal::show_notice() {
             ++column;
         }
         for (std::size_t k = 0; k < word.size() && column < width; ++k, ++column) {
-            bytes += renderer_.traits().glyphs[static_cast<unsigned char>(word[k])];
+            renderer_.append_glyph(word[k], bytes);
         }
         i = end + 1;
     }

@@ -1,14 +1,11 @@
 #include "web/page.hpp"
 
-#include "console/cp850.hpp"
+#include "console/unicode.hpp"
 
 #include <emscripten.h>
 
 // The JavaScript side of each call is the object `page` of page.js.
 // clang-format off
-EM_JS(void, prozent_begin, (const std::uint32_t* upper_half), {
-    page.begin(HEAPU32.subarray(upper_half >> 2, (upper_half >> 2) + 128));
-});
 EM_JS(void, prozent_paint, (const std::uint32_t* changes, int count, int x, int y), {
     page.paint(HEAPU32.subarray(changes >> 2, (changes >> 2) + 2 * count), x, y);
 });
@@ -39,21 +36,22 @@ namespace {
 // A pause that starts within this much after the end of the one before continues its chain.
 constexpr double kChainSlackMs = 20;
 
-// A cell as the page paints it: its code point, text colour and background (8..15 bright).
+// A cell as the page paints it: its code point (21 bits), text colour << 21 and
+// background << 25 (8..15 bright). A character that takes no cell of its own, or two,
+// shows as a space or U+FFFD: the grid keeps one character to a cell.
 std::uint32_t look(const Cell& cell) {
-    char32_t code = cp850_to_unicode(cell.ch);
-    if (code == 0) code = U' '; // a control byte has no picture
+    char32_t code = cell.ch;
+    const int width = cell_width(code);
+    if (width == 0) code = U' ';
+    if (width == 2) code = kReplacement;
     const unsigned bg = cell.bg + (cell.bright_bg ? 8U : 0U);
-    return static_cast<std::uint32_t>(code) | (static_cast<std::uint32_t>(cell.fg & 15U) << 16) |
-           ((bg & 15U) << 20);
+    return static_cast<std::uint32_t>(code) | (static_cast<std::uint32_t>(cell.fg & 15U) << 21) |
+           ((bg & 15U) << 25);
 }
 
 } // namespace
 
 Page::Page() {
-    std::array<std::uint32_t, kCp850Upper.size()> upper{};
-    for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = kCp850Upper[i];
-    prozent_begin(upper.data());
     changes_.reserve(2 * kColumns * kRows);
 }
 
@@ -79,9 +77,11 @@ void Page::present(const Screen& screen) {
 
 Key Page::read_key() {
     chained_ = false; // waiting for a key is no pause
+    // A character's code point, or a key code << 21 for a key without one.
     int key = prozent_take_key();
     if (key < 0) key = prozent_wait_key();
-    return {static_cast<unsigned char>(key & 0xFF), static_cast<unsigned char>((key >> 8) & 0xFF)};
+    const auto bits = static_cast<std::uint32_t>(key);
+    return {static_cast<char32_t>(bits & 0x1FFFFFU), static_cast<unsigned char>(bits >> 21)};
 }
 
 void Page::delay(int ms) {

@@ -71,17 +71,6 @@ var page = (() => {
         screen.dataset.state = state;
     }
 
-    // Code page 850 at the edge: the upper half comes from the drill itself.
-    const toCp850 = new Map();
-    function cp850(code) {
-        if (code >= 0x20 && code < 0x7f) return code;
-        return toCp850.get(code) || 0;
-    }
-
-    function begin(upperHalf) {
-        upperHalf.forEach((code, i) => toCp850.set(code, 0x80 + i));
-    }
-
     let cursorX = 1;
     let cursorY = 1;
     function placeCursor(x, y) {
@@ -96,16 +85,16 @@ var page = (() => {
         }
     }
 
-    // changes: pairs of a cell index and its look (code point, text colour << 16,
-    // background << 20).
+    // changes: pairs of a cell index and its look (code point, text colour << 21,
+    // background << 25).
     function paint(changes, x, y) {
         buildGrid();
         for (let i = 0; i < changes.length; i += 2) {
             const at = changes[i];
             const look = changes[i + 1];
-            const fg = (look >> 16) & 15;
-            texts[at].data = String.fromCharCode(look & 0xffff);
-            cells[at].className = 'f' + fg + ' b' + ((look >> 20) & 15);
+            const fg = (look >>> 21) & 15;
+            texts[at].data = String.fromCodePoint(look & 0x1fffff);
+            cells[at].className = 'f' + fg + ' b' + ((look >>> 25) & 15);
             foregrounds[at] = fg;
         }
         if (x !== cursorX || y !== cursorY) placeCursor(x, y);
@@ -113,7 +102,7 @@ var page = (() => {
     }
 
     // Keys wait here in order: a character as its code point, a key without one as
-    // -(PC key code). The drill takes them as CP850 byte | key code << 8.
+    // -(PC key code). The drill takes them as code point | key code << 21.
     const queue = [];
     let keyWaiter = null;
     let restartWaiter = null;
@@ -142,14 +131,9 @@ var page = (() => {
     }
 
     function takeKey() {
-        while (queue.length > 0) {
-            const key = queue.shift();
-            if (key < 0) return -key << 8;
-            if (key === 8 || key === 13 || key === 27) return key; // Backspace, Enter, Escape
-            const byte = cp850(key);
-            if (byte !== 0) return byte; // a character CP850 lacks is ignored
-        }
-        return -1;
+        if (queue.length === 0) return -1;
+        const key = queue.shift();
+        return key < 0 ? -key << 21 : key;
     }
 
     function waitKey() {
@@ -384,5 +368,5 @@ var page = (() => {
         setState('stopped');
     };
 
-    return {begin, paint, takeKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart};
+    return {paint, takeKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart};
 })();

@@ -153,7 +153,8 @@ TEST(Upcase, OnlyLettersAToZ) {
     EXPECT_EQ(UPCASE('n'), 'N');
     EXPECT_EQ(UPCASE('N'), 'N');
     EXPECT_EQ(UPCASE('1'), '1');
-    EXPECT_EQ(UPCASE(0x81), 0x81); // ü stays
+    EXPECT_EQ(UPCASE(U'ü'), U'ü');
+    EXPECT_EQ(UPCASE(U'я'), U'я');
 }
 
 TEST(Trunc, TowardZero) {
@@ -177,7 +178,7 @@ struct LineInput : ::testing::Test {
 TEST_F(LineInput, TwentyCharactersAreEchoedAndFifteenKept) {
     vc.keys.line("abcdefghijklmnopqrst");
     READLN(vc.con, line);
-    EXPECT_EQ(line.view(), "abcdefghijklmno");
+    EXPECT_EQ(line.view(), U"abcdefghijklmno");
     EXPECT_EQ(vc.text(47, 17, 20), "abcdefghijklmnopqrst");
     EXPECT_EQ(vc.cell(47, 17).fg, 15);
     EXPECT_EQ(vc.cell(47, 17).bg, 3);
@@ -195,7 +196,7 @@ TEST_F(LineInput, BackspaceAndEscapeEdit) {
     vc.keys.key({'\b', 0}); // nothing left to take back
     vc.keys.line("5");
     READLN(vc.con, line);
-    EXPECT_EQ(line.view(), "5");
+    EXPECT_EQ(line.view(), U"5");
     EXPECT_EQ(vc.text(47, 17, 4), "5   ");
 }
 
@@ -207,7 +208,7 @@ TEST_F(LineInput, KeysWithoutCharacterAndControlsAreNotEchoed) {
     vc.keys.key({0x7F, 0}); // DEL as a character
     vc.keys.line("b");
     READLN(vc.con, line);
-    EXPECT_EQ(line.view(), "ab");
+    EXPECT_EQ(line.view(), U"ab");
     EXPECT_EQ(vc.text(47, 17, 3), "ab ");
 }
 
@@ -231,7 +232,7 @@ TEST_F(LineInput, EchoInAOneRowFieldFollowsTheWindowRules) {
     READLN(vc.con, line);
     EXPECT_EQ(vc.text(33, 20, 9), "023456789");
     EXPECT_EQ(vc.text(42, 20, 1), " "); // nothing outside the field
-    EXPECT_EQ(line.view(), "1234567890");
+    EXPECT_EQ(line.view(), U"1234567890");
 }
 
 // A window of one row: after Backspace and Escape the row shows what typing the line
@@ -260,7 +261,7 @@ TypedRow type_into_row(const OneRowCase& c, const std::string& keys) {
     vc.con.TEXTCOLOR(c.fg);
     vc.con.TEXTBACKGROUND(c.bg);
     vc.con.CLRSCR();
-    WRITE(vc.con, testing::cp850(c.before));
+    WRITE(vc.con, c.before);
     vc.con.GOTOXY(c.start, 1);
     vc.record();
     vc.keys.line(keys);
@@ -270,7 +271,7 @@ TypedRow type_into_row(const OneRowCase& c, const std::string& keys) {
     TypedRow row;
     for (int x = c.window.x1; x <= c.window.x2; ++x) row.cells.push_back(shown.at(x, c.window.y1));
     row.cursor_x = shown.cursor_x();
-    row.line = std::string(line.view());
+    row.line = testing::utf8(line.view());
     return row;
 }
 
@@ -309,8 +310,8 @@ TEST(LineInputInOneRow, TakingBackShowsTheLineAsIfTypedAfresh) {
         EXPECT_EQ(edited.cursor_x, afresh.cursor_x) << c.name;
         EXPECT_EQ(edited.line, c.left.substr(0, 15)) << c.name;
         if (!c.shows.empty()) {
-            std::string text;
-            for (const Cell& cell : edited.cells) text += static_cast<char>(cell.ch);
+            std::u32string text;
+            for (const Cell& cell : edited.cells) text += cell.ch;
             EXPECT_EQ(testing::utf8(text), c.shows) << c.name;
         }
     }

@@ -7,7 +7,7 @@
 namespace prozent {
 namespace {
 
-using testing::cp850;
+using testing::chars;
 using testing::Learner;
 using testing::OutOfKeys;
 using testing::Snapshot;
@@ -25,7 +25,7 @@ const Snapshot* last_showing(const std::vector<Snapshot>& snaps, int x, int y,
                              const std::string& text) {
     const Snapshot* found = nullptr;
     for (const auto& s : snaps) {
-        if (text_at(s.screen, x, y, static_cast<int>(cp850(text).size())) == text) found = &s;
+        if (text_at(s.screen, x, y, static_cast<int>(chars(text).size())) == text) found = &s;
     }
     return found;
 }
@@ -33,7 +33,7 @@ const Snapshot* last_showing(const std::vector<Snapshot>& snaps, int x, int y,
 const Snapshot* first_showing(const std::vector<Snapshot>& snaps, int x, int y,
                               const std::string& text) {
     for (const auto& s : snaps) {
-        if (text_at(s.screen, x, y, static_cast<int>(cp850(text).size())) == text) return &s;
+        if (text_at(s.screen, x, y, static_cast<int>(chars(text).size())) == text) return &s;
     }
     return nullptr;
 }
@@ -97,10 +97,26 @@ TEST(Opening, GreetingFitsEveryName) {
     };
     const Case cases[] = {{"", ""},
                           {"Anna", "Anna"},
+                          {"Jürgen", "Jürgen"},
                           {"Jürgen Öß", "Jürgen Öß"},
+                          {"Ayşe", "Ayşe"},
+                          {"Şükrü Buğra", "Şükrü Buğra"},
+                          {"Łukasz", "Łukasz"},
+                          {"Олена", "Олена"},
+                          {"Ελένη", "Ελένη"},
+                          {"Ștefan Đorđe", "Ștefan Đorđe"},
+                          // Two cells wide, or combining with the cell before: refused.
+                          {"李明", ""},
+                          {"Li 李明", "Li "},
+                          {"😀Mia", "Mia"},
+                          {"Rene\u0301", "Rene"},
+                          // Backspace takes back a letter of two bytes in UTF-8 whole.
+                          {"Ayş\bse", "Ayse"},
+                          {"Олена\b\b\b\b\bIda", "Ida"},
                           {"  Jo", "  Jo"},
                           {"Maximilian-Joha", "Maximilian-Joha"},
-                          {"Maximilian-Johannes!", "Maximilian-Joha"}};
+                          {"Maximilian-Johannes!", "Maximilian-Joha"},
+                          {"Олександра-Марія", "Олександра-Марі"}};
     for (const Case& c : cases) {
         VirtualConsole vc;
         vc.record();
@@ -109,7 +125,7 @@ TEST(Opening, GreetingFitsEveryName) {
         learner.line(c.typed).line("xyz");
         drill_window(vc.con);
         opening_screens(vc.con, s);
-        const std::string kept = cp850(c.kept);
+        const std::u32string kept = chars(c.kept);
         EXPECT_EQ(s.VORNAME.view(), kept) << c.typed;
         // The last screen shown: the introduction and the Enter prompt with what was typed.
         // (The Enter's line end then scrolls the window, but the next screen clears it
@@ -171,7 +187,7 @@ struct Dialogue : ::testing::Test {
     DrillState s;
     void SetUp() override {
         drill_window(vc.con);
-        s.VORNAME.assign("Anna");
+        s.VORNAME.assign(U"Anna");
     }
 };
 
@@ -263,7 +279,7 @@ TEST(Farewell, StaircaseLastUpdateAndTones) {
         VirtualConsole vc;
         vc.record();
         DrillState s;
-        s.VORNAME.assign(cp850(name));
+        s.VORNAME.assign(chars(name));
         drill_window(vc.con);
         farewell(vc.con, s);
         const std::string line = "Tschüss ," + std::string(name) + "  bis zum nächsten Mal.";
@@ -368,7 +384,7 @@ TEST(Evaluation, ScreenTextsColoursAndPauses) {
     VirtualConsole vc(9, 0, 0);
     vc.record();
     DrillState s;
-    s.VORNAME.assign("Anna");
+    s.VORNAME.assign(U"Anna");
     s.GELOEST = 5;
     s.KORREKT = 3;
     s.FEHLER = 2;
@@ -404,7 +420,7 @@ TEST(Evaluation, ScreenTextsColoursAndPauses) {
 TEST(Evaluation, LongestNameFitsTheQuestionLine) {
     VirtualConsole vc;
     DrillState s;
-    s.VORNAME.assign("Maximilian-Joha");
+    s.VORNAME.assign(U"Maximilian-Joha");
     s.GELOEST = 1;
     evaluation_screen(vc.con, s);
     EXPECT_EQ(vc.text(12, 19, 62),
@@ -476,7 +492,8 @@ TEST(WholeRun, KeysTypedDuringTheConfirmationReachTheNextInput) {
 }
 
 TEST(WholeRun, NamesOfEveryLengthOnEveryScreen) {
-    for (const char* typed : {"", "Ännchen Müßig", "Maximilian-Johannes"}) {
+    for (const char* typed :
+         {"", "Ännchen Müßig", "Maximilian-Johannes", "Łukasz Wójcik", "Олена"}) {
         VirtualConsole vc;
         vc.record();
         DrillState s;

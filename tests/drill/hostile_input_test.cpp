@@ -59,8 +59,8 @@ void deliver(ScriptedKeyboard& keys, const std::string& bytes) {
 void expect_printable(const Screen& screen, const char* prompt, const char* input) {
     for (int y = 1; y <= kRows; ++y) {
         for (int x = 1; x <= kColumns; ++x) {
-            const unsigned char ch = screen.at(x, y).ch;
-            ASSERT_TRUE(ch >= 0x20 && ch != 0x7F)
+            const char32_t ch = screen.at(x, y).ch;
+            ASSERT_TRUE(cell_width(ch) == 1)
                 << prompt << " / " << input << ": byte " << int(ch) << " at " << x << "," << y;
         }
     }
@@ -116,7 +116,7 @@ TEST_P(HostileInput, EveryPromptKeepsWaitingInItsState) {
             EXPECT_EQ(s.VORNAME.size(), 0u);
             break;
         case Prompt::EnterAfterIntro:
-            EXPECT_EQ(s.VORNAME.view(), "Anna");
+            EXPECT_EQ(s.VORNAME.view(), U"Anna");
             EXPECT_EQ(s.ANZAHL, 0);
             break;
         case Prompt::Count:
@@ -174,7 +174,7 @@ TEST_P(HostileInput, TheDrillGoesOnAndCountsRight) {
     });
     EXPECT_EQ(run_drill(vc.con, s), 0);
     EXPECT_TRUE(learner.done());
-    EXPECT_EQ(s.VORNAME.view(), "Anna");
+    EXPECT_EQ(s.VORNAME.view(), U"Anna");
     EXPECT_EQ(s.GELOEST, 2);
     EXPECT_EQ(s.KORREKT, 1);
     EXPECT_EQ(s.FEHLER, 1);

@@ -12,7 +12,7 @@
 namespace prozent {
 namespace {
 
-using testing::cp850;
+using testing::chars;
 using testing::Learner;
 using testing::OutOfKeys;
 using testing::ScriptedKeyboard;
@@ -78,7 +78,7 @@ TEST_P(TypedAhead, NoKeyIsLost) {
         burst(vc.keys, c.bytes, 500);                  // the title box takes two seconds
         EXPECT_THROW(run_drill(vc.con, s), OutOfKeys); // waiting under the introduction
         EXPECT_EQ(testing::utf8(s.VORNAME.view()), c.expected);
-        EXPECT_EQ(text_at(vc.screen(), 8, 6, static_cast<int>(cp850(c.expected).size()) + 12),
+        EXPECT_EQ(text_at(vc.screen(), 8, 6, static_cast<int>(chars(c.expected).size()) + 12),
                   "* Hallo " + c.expected + " ! *");
         return;
     case Moment::ConfirmationPause:

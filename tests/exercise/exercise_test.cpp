@@ -1,4 +1,3 @@
-#include "console/cp850.hpp"
 #include "exercise/exercise.hpp"
 #include "support/virtual_console.hpp"
 #include "support/worked_solution.hpp"
@@ -9,7 +8,7 @@
 namespace prozent {
 namespace {
 
-using testing::cp850;
+using testing::chars;
 using testing::OutOfKeys;
 using testing::right_answer;
 using testing::task_on_screen;
@@ -18,7 +17,7 @@ using testing::VirtualConsole;
 struct Task : ::testing::Test {
     VirtualConsole vc;
     DrillState s;
-    void SetUp() override { s.VORNAME.assign("Anna"); }
+    void SetUp() override { s.VORNAME.assign(U"Anna"); }
 
     // Runs the task until it waits for a key the script lacks.
     void run_until_waiting() { EXPECT_THROW(AUFGABE(vc.con, s), OutOfKeys); }
@@ -205,7 +204,7 @@ TEST_F(Feedback, RichtigGreetsByNameForEightHundredMilliseconds) {
     for (const auto& [name, length] : names) {
         VirtualConsole fresh;
         fresh.record();
-        s.VORNAME.assign(name);
+        s.VORNAME.assign(chars(name));
         s.KORREKT = 2;
         s.FEHLER = 1;
         fresh.keys.type("7", 100); // typed during the pause: left for the next input
@@ -240,15 +239,16 @@ TEST_F(Feedback, FalschShowsTheWorkedSolutionToTheCharacter) {
                           {96, 256, "245.76", "245.76000000"}};
     for (const Case& c : cases) {
         VirtualConsole fresh;
-        s.VORNAME.assign("Anna");
+        s.VORNAME.assign(U"Anna");
         EXPECT_THROW(FALSCH(fresh.con, s, c.p, c.g), OutOfKeys);
         const auto rows = testing::worked_solution_rows(c.p, c.g);
         EXPECT_NE(rows[18].find(std::string(c.w2) + " kg              [" + c.w8 + "]"),
                   std::string::npos);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int y = 3 + static_cast<int>(i);
-            const std::string row = cp850(rows[i]);
-            EXPECT_EQ(fresh.text(4, y, 73), testing::utf8(row + std::string(73 - row.size(), ' ')))
+            const std::u32string row = chars(rows[i]);
+            EXPECT_EQ(fresh.text(4, y, 73),
+                      testing::utf8(row + std::u32string(73 - row.size(), U' ')))
                 << "p=" << c.p << " row " << y;
             EXPECT_EQ(fresh.cell(4, y).fg, 14);
             EXPECT_EQ(fresh.cell(4, y).bg, 1);
@@ -258,7 +258,7 @@ TEST_F(Feedback, FalschShowsTheWorkedSolutionToTheCharacter) {
 
 TEST_F(Feedback, FalschFrameStarBarPromptAndTiming) {
     vc.record();
-    s.VORNAME.assign("Anna");
+    s.VORNAME.assign(U"Anna");
     s.FEHLER = 4;
     vc.keys.enter(60'000);
     FALSCH(vc.con, s, 11, 26);
@@ -321,7 +321,7 @@ TEST_F(Feedback, FalschFrameStarBarPromptAndTiming) {
 
 TEST_F(Feedback, FalschRingsWithTheWorkedSolutionOnShow) {
     vc.record();
-    s.VORNAME.assign("Anna");
+    s.VORNAME.assign(U"Anna");
     std::vector<Screen> shown_at_ring;
     vc.bell.hook = [this, &shown_at_ring] {
         if (!vc.snapshots.empty()) shown_at_ring.push_back(vc.snapshots.back().screen);
@@ -331,9 +331,9 @@ TEST_F(Feedback, FalschRingsWithTheWorkedSolutionOnShow) {
     ASSERT_EQ(shown_at_ring.size(), 1u); // something was shown before the bell
     const auto rows = testing::worked_solution_rows(21, 56);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string row = cp850(rows[i]);
+        const std::u32string row = chars(rows[i]);
         EXPECT_EQ(testing::text_at(shown_at_ring[0], 4, 3 + static_cast<int>(i), 73),
-                  testing::utf8(row + std::string(73 - row.size(), ' ')))
+                  testing::utf8(row + std::u32string(73 - row.size(), U' ')))
             << "row " << 3 + i;
     }
 }

@@ -25,13 +25,13 @@ class Learner {
     Learner(const Learner&) = delete;
     Learner& operator=(const Learner&) = delete;
 
-    // A line typed and ended with Enter (UTF-8 here, CP850 on the keyboard).
+    // A line typed character by character and ended with Enter.
     Learner& line(const std::string& text) {
-        steps_.emplace_back([t = cp850(text)](ScriptedKeyboard& k, const Screen&) { k.line(t); });
+        steps_.emplace_back([text](ScriptedKeyboard& k, const Screen&) { k.line(text); });
         return *this;
     }
     Learner& enter() { return line(""); }
-    Learner& key(unsigned char ch) {
+    Learner& key(char32_t ch) {
         steps_.emplace_back([ch](ScriptedKeyboard& k, const Screen&) { k.key({ch, 0}); });
         return *this;
     }

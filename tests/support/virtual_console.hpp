@@ -3,8 +3,8 @@
 #pragma once
 
 #include "console/console.hpp"
-#include "console/cp850.hpp"
 #include "console/screen.hpp"
+#include "console/unicode.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -50,12 +50,13 @@ class ScriptedKeyboard : public Keyboard {
 
     // Keys become available at virtual time `at` (ms since start); by default at once.
     void key(Key k, std::uint64_t at = 0) { keys_.push_back({at, k}); }
-    void type(std::string_view cp850, std::uint64_t at = 0) {
-        for (char ch : cp850) key({static_cast<unsigned char>(ch), 0}, at);
+    // Each character of UTF-8 text as one key.
+    void type(std::string_view text, std::uint64_t at = 0) {
+        for (char32_t ch : code_points(text)) key({ch, 0}, at);
     }
     void enter(std::uint64_t at = 0) { key({'\r', 0}, at); }
-    void line(std::string_view cp850, std::uint64_t at = 0) {
-        type(cp850, at);
+    void line(std::string_view text, std::uint64_t at = 0) {
+        type(text, at);
         enter(at);
     }
     std::size_t queued() const { return keys_.size(); }
@@ -105,52 +106,22 @@ class RecordingDisplay : public Display {
     std::function<void(const Screen&)> hook;
 };
 
-// CP850 text as UTF-8, for readable assertions.
-inline std::string utf8(std::string_view cp850) {
+// Characters as UTF-8, for readable assertions; a cell never written (0) as '?'.
+inline std::string utf8(std::u32string_view text) {
     std::string out;
-    for (char c : cp850) {
-        const char32_t code = cp850_to_unicode(static_cast<unsigned char>(c));
-        if (code < 0x80) {
-            out += code == 0 ? '?' : static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
+    for (char32_t ch : text) append_utf8(out, ch == 0 ? U'?' : ch);
     return out;
 }
 
-// UTF-8 test text as CP850 bytes.
-inline std::string cp850(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        char32_t code = b;
-        int n = 1;
-        if ((b & 0xE0) == 0xC0) {
-            code = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-            n = 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            code = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
-                   (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
-            n = 3;
-        }
-        out += static_cast<char>(code < 0x80 ? code : unicode_to_cp850(code));
-        i += static_cast<std::size_t>(n);
-    }
-    return out;
+// UTF-8 test text as the characters it holds.
+inline std::u32string chars(std::string_view text) {
+    return code_points(text);
 }
 
 // Screen text from absolute column x, row y, `length` cells, as UTF-8.
 inline std::string text_at(const Screen& screen, int x, int y, int length) {
-    std::string cells;
-    for (int i = 0; i < length && x + i <= kColumns; ++i) {
-        cells += static_cast<char>(screen.at(x + i, y).ch);
-    }
+    std::u32string cells;
+    for (int i = 0; i < length && x + i <= kColumns; ++i) cells += screen.at(x + i, y).ch;
     return utf8(cells);
 }
 

@@ -37,8 +37,18 @@ TEST(Arguments, WhatEachCommandLineDoes) {
         {{}, true, 0, false, "", ""},
         {{"--help"}, false, 0, true, "", ""},
         {{"-h"}, false, 0, true, "", ""},
-        {{"--version"}, false, 0, false, "prozent 1.0.0\n", ""},
-        {{"--version", "--help"}, false, 0, false, "prozent 1.0.0\n", ""},
+        {{"--version"},
+         false,
+         0,
+         false,
+         "prozent 1.0.0\nCopyright 2026 the prozent authors; Lizenz: MIT\n",
+         ""},
+        {{"--version", "--help"},
+         false,
+         0,
+         false,
+         "prozent 1.0.0\nCopyright 2026 the prozent authors; Lizenz: MIT\n",
+         ""},
         {{"-h", "--version"}, false, 0, true, "", ""},
         {{"--hilfe"}, false, 2, false, "", "--hilfe"},
         {{"--HELP"}, false, 2, false, "", "--HELP"},
@@ -78,6 +88,8 @@ TEST(Arguments, HelpTellsVersionSizePageAndExitCodes) {
         EXPECT_NE(help.find("80 x 24"), std::string::npos);
         EXPECT_NE(help.find("\n  /opt/schule/share/prozent/prozent.html\n"), std::string::npos);
         EXPECT_NE(help.find("128 + n"), std::string::npos);
+        EXPECT_NE(help.find("TERM"), std::string::npos);
+        EXPECT_NE(help.find("MIT-Lizenz"), std::string::npos);
         EXPECT_EQ(help.find('{'), std::string::npos) << "a placeholder left";
         EXPECT_EQ(help.back(), '\n');
         // Every line fits an 80-column terminal.

@@ -19,32 +19,38 @@ std::vector<Key> decode(std::string_view bytes) {
     return decode(d, bytes);
 }
 
-Key ch(unsigned char c) {
+Key ch(char32_t c) {
     return {c, 0};
 }
 Key code(unsigned char c) {
     return {0, c};
 }
 
-TEST(KeyDecoder, Utf8TextBecomesCp850) {
+TEST(KeyDecoder, Utf8TextBecomesCodePoints) {
     struct Case {
         std::string bytes;
         std::vector<Key> keys;
     };
     const Case cases[] = {
         {"a", {ch('a')}},
-        {"J\xC3\xBCrgen", {ch('J'), ch(0x81), ch('r'), ch('g'), ch('e'), ch('n')}},
-        {"\xC3\x9F\xC3\x84", {ch(0xE1), ch(0x8E)}}, // ß Ä
-        {"\xE2\x96\x91", {ch(0xB0)}},               // a box glyph CP850 has
-        {"\xE2\x82\xAC!", {ch('!')}},               // € is not in CP850: ignored
-        {"\xF0\x9F\x98\x80x", {ch('x')}},           // an emoji neither
-        {"\xC3(", {ch('(')}},                       // broken sequence
-        {"\xC0\xAF\xE0\x80\xAFz", {ch('z')}},       // overlong forms
-        {"\xED\xA0\x80y", {ch('y')}},               // a surrogate
-        {"\x80\x9B\xC2\x9B\xFFq", {ch('q')}},       // stray and C1 bytes
-        {"\r\n", {ch('\r'), ch('\r')}},             // both ends of line are Enter
-        {"\x7F\b", {ch('\b'), ch('\b')}},           // both erase keys are Backspace
-        {std::string("\0a", 2), {ch('a')}},         // NUL is dropped
+        {"J\xC3\xBCrgen", {ch('J'), ch(U'ü'), ch('r'), ch('g'), ch('e'), ch('n')}},
+        {"\xC3\x9F\xC3\x84", {ch(U'ß'), ch(U'Ä')}},
+        {"Ay\xC5\x9F"
+         "e",
+         {ch('A'), ch('y'), ch(U'ş'), ch('e')}},
+        {"\xC5\x81\xD0\x9E\xCE\xA9", {ch(U'Ł'), ch(U'О'), ch(U'Ω')}}, // Polish, Cyrillic, Greek
+        {"\xE2\x82\xAC!", {ch(U'€'), ch('!')}},                       // three bytes
+        {"\xF0\x9F\x98\x80x", {ch(U'\U0001F600'), ch('x')}}, // four bytes: the line refuses it
+        {"\xE6\x9D\x8E", {ch(U'李')}},                       // so it does a wide character
+        {"\xC3(", {ch('(')}},                                // broken sequence
+        {"\xE2\x82(", {ch('(')}},                            // broken after two bytes of three
+        {"\xC0\xAF\xE0\x80\xAFz", {ch('z')}},                // overlong forms
+        {"\xED\xA0\x80y", {ch('y')}},                        // a surrogate
+        {"\xF4\x90\x80\x80w", {ch('w')}},                    // beyond U+10FFFF
+        {"\x80\x9B\xC2\x9B\xFFq", {ch('q')}},                // stray bytes and a C1 control
+        {"\r\n", {ch('\r'), ch('\r')}},                      // both ends of line are Enter
+        {"\x7F\b", {ch('\b'), ch('\b')}},                    // both erase keys are Backspace
+        {std::string("\0a", 2), {ch('a')}},                  // NUL is dropped
     };
     for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.bytes;
 }
@@ -91,7 +97,7 @@ TEST(KeyDecoder, EscapeAndTheKeysAfterIt) {
         {"\x1bn", {esc, ch('n')}},
         {"\x1b\r", {esc, ch('\r')}},
         {"\x1b\x7f", {esc, ch('\b')}},
-        {"\x1b\xC3\xA4", {esc, ch(0x84)}}, // ä
+        {"\x1b\xC3\xA4", {esc, ch(U'ä')}},
         {"\x1b\x1b[A", {esc, code(72)}},
         // ESC O begins an arrow, ESC P a device control string: neither takes the name.
         {"\x1bOtto", {esc, ch('O'), ch('t'), ch('t'), ch('o')}},
@@ -107,8 +113,8 @@ TEST(KeyDecoder, EscapeAndTheKeysAfterIt) {
         {"\x1b[[Z", {esc, ch('['), ch('['), ch('Z')}},
         {"\x1bO5x", {esc, ch('O'), ch('5'), ch('x')}},
         {"\x1b[\x1b[A", {esc, ch('['), code(72)}},
-        {"\x1b[\xC3\xBC", {esc, ch('['), ch(0x81)}}, // ü
-        {"\x1b[" + std::string(40, '1') + "A",       // longer than any key's sequence
+        {"\x1b[\xC3\xBC", {esc, ch('['), ch(U'ü')}},
+        {"\x1b[" + std::string(40, '1') + "A", // longer than any key's sequence
          [] {
              std::vector<Key> keys{ch(27), ch('[')};
              keys.insert(keys.end(), 40, ch('1'));
@@ -180,8 +186,13 @@ TEST(KeyDecoder, SilenceSettlesOnlyWhatIsUndecided) {
          {{"\x1bP", true}, {"aul", false}},
          {esc, ch('P'), ch('a'), ch('u'), ch('l')}},
         {"string with an escape last", {{"\x1b]1\x1b", true}}, {esc, ch(']'), ch('1'), esc}},
-        {"character split across reads", {{"\xC3", false}, {"\xB6", false}}, {ch(0x94)}}, // ö
+        {"character split across reads", {{"\xC3", false}, {"\xB6", false}}, {ch(U'ö')}},
+        {"three bytes in three reads",
+         {{"\xD0", false}, {"\x9E\xE6", false}, {"\x9D", false}, {"\x8E", false}},
+         {ch(U'О'), ch(U'李')}},
+        {"four bytes, two reads", {{"\xF0\x9F", false}, {"\x98\x80", false}}, {ch(U'\U0001F600')}},
         {"character cut by silence", {{"\xC3", true}, {"\xB6x", false}}, {ch('x')}},
+        {"character cut by an escape", {{"\xC5", false}, {"\x1b", true}}, {esc}},
         {"pasted string cut by silence",
          {{"\x1b]0;" + std::string(300, 'a'), true}, {"b", false}},
          {ch('b')}},
@@ -207,7 +218,7 @@ TEST(KeyDecoder, SingleByteCharacterSet) {
     KeyDecoder d(latin1);
     EXPECT_EQ(decode(d, "\xFC\xDF\x80"
                         "a"),
-              (std::vector<Key>{ch(0x81), ch(0xE1), ch('a')}));
+              (std::vector<Key>{ch(U'ü'), ch(U'ß'), ch('a')}));
     KeyDecoder ascii(std::array<char32_t, 256>{});
     EXPECT_EQ(decode(ascii, "\xFCz"), std::vector<Key>{ch('z')});
 }

@@ -67,7 +67,6 @@ TerminalTraits traits(int colours, bool bce) {
     TerminalTraits t;
     t.colours = colours;
     t.erase_in_colour = bce;
-    t.glyphs = utf8_glyphs();
     return t;
 }
 
@@ -303,7 +302,11 @@ TEST(Renderer, TheRowLeftOutCostsNothing) {
 
 TEST(Renderer, CellsNeverReachTheTerminalAsControlBytes) {
     Screen screen;
-    for (int b = 0; b < 256; ++b) screen.put(static_cast<unsigned char>(b));
+    for (char32_t code = 0; code < 256; ++code) screen.put(code);
+    // Marks, format characters, surrogates and values past Unicode as well.
+    for (char32_t code : {0x0301U, 0x200DU, 0x202EU, 0xD800U, 0x110000U, 0xFFFFFFFFU}) {
+        screen.put(code);
+    }
     Renderer renderer(traits(256, true));
     std::string out;
     renderer.update(screen, out);
@@ -330,13 +333,36 @@ TEST(Renderer, CellsNeverReachTheTerminalAsControlBytes) {
     }
 }
 
-TEST(Renderer, StandInsKeepOneCellEach) {
-    EXPECT_EQ(stand_in(0x84), 'a');
-    EXPECT_EQ(stand_in(0x94), 'o');
-    EXPECT_EQ(stand_in(0x81), 'u');
-    EXPECT_EQ(stand_in(0x9A), 'U');
-    EXPECT_EQ(stand_in(0xE1), 's');
-    EXPECT_EQ(stand_in(0xB0), '?');
+// Each cell shows one character in one cell: itself when the terminal's character set
+// has it and draws it one cell wide, else a plain letter or '?' in its place.
+TEST(Renderer, EachCharacterInOneCellWhateverTheCharacterSet) {
+    struct Case {
+        const char* name;
+        Encoder encode;
+        std::u32string cells;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"names in UTF-8", encode_utf8, U"Ayşe Łukasz Олена Jürgen Ελένη",
+         "Ayşe Łukasz Олена Jürgen Ελένη"},
+        {"names in ASCII", encode_ascii, U"Ayşe Łukasz Олена Jürgen Ελένη Ștefan Đorđe",
+         "Ayse Lukasz ????? Jurgen ????? Stefan Dorde"},
+        {"the drill's own letters in ASCII", encode_ascii, U"äöüÄÖÜß", "aouAOUs"},
+        {"wide, combining and control characters in UTF-8", encode_utf8, U"李\u0301\u200B\u0085x",
+         "????x"},
+    };
+    for (const Case& c : cases) {
+        Screen screen;
+        for (char32_t ch : c.cells) screen.put(ch);
+        TerminalTraits t = traits(256, true);
+        t.encode = c.encode;
+        Renderer renderer(t);
+        std::string out;
+        renderer.update(screen, out);
+        const std::string text = out.substr(out.find('m') + 1, c.shown.size());
+        EXPECT_EQ(text, c.shown) << c.name;
+    }
+    EXPECT_EQ(stand_in(0), ' '); // a cell never written
 }
 
 } // namespace

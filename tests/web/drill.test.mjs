@@ -357,6 +357,21 @@ async function hostileAtKeyPrompt(page, keys, prompt, hostile) {
     assert.deepEqual(after, before, `${prompt.name} / ${hostile.name}\n${dump(after)}`);
 }
 
+// A name in any script, as an input method or an on-screen keyboard inserts it: greeted as
+// typed, a decomposed letter composed, a wide character left out.
+test('a name in Latin, Cyrillic and with a combining accent is greeted as typed', async () => {
+    const { context, page, keys, errors } = await openDrill();
+    await page.goto(url);
+    await waitForText(page, 12, 18, 'Vorname: ');
+    await keys.insert('Ayşe Олена 李');
+    await keys.insert('Rene\u0301');
+    await waitForText(page, 12, 18, 'Vorname: Ayşe Олена René');
+    await keys.press('Enter');
+    await waitForText(page, 8, 6, '* Hallo Ayşe Олена René ! *');
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
 test('bad input at every prompt: the prompt keeps its state, no control reaches the grid', async () => {
     const { context, page, keys, errors } = await openDrill({ viewport: { width: 1024, height: 600 } });
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);

@@ -50,7 +50,8 @@ void expect_blank(const Session& s, int x1, int y1, int x2, int y2) {
     }
 }
 
-// --- Without a terminal that can show the drill: one line on stderr, exit code 2.
+// --- Without a terminal that can show the drill: one line on stderr that names the
+// cause, exit code 2.
 
 struct NoTerminalCase {
     const char* name;
@@ -58,11 +59,12 @@ struct NoTerminalCase {
     bool stdin_is_terminal;
     bool stdout_is_terminal;
     std::optional<std::string> term;
+    const char* cause;
 };
 
 class NoTerminal : public ::testing::TestWithParam<NoTerminalCase> {};
 
-TEST_P(NoTerminal, OneGermanLineOnStderrAndExitCode2) {
+TEST_P(NoTerminal, OneGermanLineNamingTheCauseAndExitCode2) {
     const NoTerminalCase& c = GetParam();
     Options options = drill_options();
     options.stdin_is_terminal = c.stdin_is_terminal;
@@ -76,19 +78,58 @@ TEST_P(NoTerminal, OneGermanLineOnStderrAndExitCode2) {
     const std::string error = s.stderr_bytes();
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
     EXPECT_TRUE(error.ends_with("\n")) << error;
-    EXPECT_NE(error.find("Terminal mit mindestens 80 x 24 Zeichen"), std::string::npos) << error;
+    EXPECT_TRUE(error.starts_with("prozent: ")) << error;
+    EXPECT_NE(error.find(c.cause), std::string::npos) << error;
     EXPECT_EQ(s.stdout_bytes(), "");
     EXPECT_EQ(s.bytes_received(), 0u) << s.output();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoTerminal,
-    ::testing::Values(NoTerminalCase{"StdinNotATerminal", false, true, "xterm-256color"},
-                      NoTerminalCase{"StdoutNotATerminal", true, false, "xterm-256color"},
-                      NoTerminalCase{"TermDumb", true, true, "dumb"},
-                      NoTerminalCase{"TermUnknown", true, true, "no-such-terminal"},
-                      NoTerminalCase{"TermUnset", true, true, std::nullopt}),
+    ::testing::Values(NoTerminalCase{"StdinNotATerminal", false, true, "xterm-256color",
+                                     "Die Eingabe kommt nicht von einem Terminal"},
+                      NoTerminalCase{"StdoutNotATerminal", true, false, "xterm-256color",
+                                     "Die Ausgabe geht nicht an ein Terminal"},
+                      NoTerminalCase{"NeitherATerminal", false, false, "xterm-256color",
+                                     "Die Eingabe kommt nicht von einem Terminal"},
+                      NoTerminalCase{"TermDumb", true, true, "dumb", "TERM ist „dumb“"},
+                      NoTerminalCase{"TermEmpty", true, true, "", "TERM ist nicht gesetzt"},
+                      NoTerminalCase{"TermUnset", true, true, std::nullopt,
+                                     "TERM ist nicht gesetzt"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- A terminal that terminfo does not know (kitty, alacritty and foot over SSH to a
+// server without their entries): the ANSI subset with 16 colours, the title as anywhere.
+
+class UnknownTerminal : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(UnknownTerminal, StartsWithSixteenColours) {
+    Options options = drill_options();
+    options.set_env("TERM", GetParam());
+    options.set_env("TERMINFO", "/nonexistent"); // their entries, should this machine have them
+    options.set_env("TERMINFO_DIRS", "/nonexistent");
+    options.stderr_is_terminal = false;
+    Session s(options);
+    WAIT_FOR(s, 12, 18, "Vorname: ");
+    EXPECT_TRUE(s.alternate_screen());
+    EXPECT_TRUE(shows(s, 29, 8, "Typ 1 - Prozentwert gesucht", {4, 11}, Palette::Sixteen));
+    EXPECT_TRUE(shows(s, 20, 10, "Erstellt als freies Übungsprogramm für Schulen", {10, 3},
+                      Palette::Sixteen));
+    s.control('c');
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 130);
+    expect_terminal_as_found(s);
+    EXPECT_EQ(s.stderr_bytes(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, UnknownTerminal,
+                         ::testing::Values("xterm-kitty", "alacritty", "foot", "no-such-terminal"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // --- Signals that end the program: at once, the terminal as it was found.
 
@@ -454,6 +495,49 @@ TEST_P(LimitedTerminal, EveryTextReadableInItsPlace) {
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 130);
 }
+
+// --- A name in any script, typed in UTF-8 with its characters cut across writes: greeted as
+// typed, a wide character refused; in the C locale shown in plain letters, yet kept whole.
+
+struct NameCase {
+    const char* name;
+    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+    const char* lang;
+    const char* shown; // the name as the screen shows it
+};
+
+class Names : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(Names, GreetedAsTyped) {
+    const NameCase& c = GetParam();
+    Options options = drill_options();
+    options.set_env("LANG", c.lang);
+    Session s(options);
+    WAIT_FOR(s, 12, 18, "Vorname: ");
+    ASSERT_TRUE(s.wait_until([&] { return s.cursor_column() == 21; }));
+    // "Ayşe Олена 李", the wide character refused, then Backspace over the Cyrillic а.
+    for (const char* part : {"Ay\xC5",
+                             "\x9F"
+                             "e \xD0",
+                             "\x9E\xD0\xBB\xD0\xB5\xD0\xBD\xD0\xB0\xE6\x9D", "\x8E",
+                             "\x7F"
+                             "a"}) {
+        s.type(part);
+    }
+    s.enter();
+    WAIT_FOR(s, 8, 6, "* Hallo " + std::string(c.shown) + " ! *");
+    s.enter();
+    WAIT_FOR(s, 8, 9, "Na, " + std::string(c.shown) + " !");
+    s.control('c');
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 130);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Names,
+                         ::testing::Values(NameCase{"Utf8", "C.UTF-8", "Ayşe Оленa"},
+                                           NameCase{"CLocale", "C", "Ayse ????a"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Cases, LimitedTerminal,
                          ::testing::Values(LimitedTerminalCase{"Xterm8Colours", "xterm", "C.UTF-8",

@@ -1,0 +1,121 @@
+// Characters as the console holds them: Unicode code points, one to a cell.
+// UTF-8 to and from code points, and how many cells a terminal gives a character.
+#pragma once
+
+#include "console/width_table.hpp"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace prozent {
+
+inline constexpr char32_t kReplacement = 0xFFFD;
+
+// The UTF-8 bytes of a code point (a surrogate or a value past U+10FFFF as U+FFFD).
+inline void append_utf8(std::string& out, char32_t code) {
+    if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) code = kReplacement;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+inline std::string utf8_text(std::u32string_view text) {
+    std::string out;
+    for (char32_t code : text) append_utf8(out, code);
+    return out;
+}
+
+// The code point that begins at text[at], and `at` moved past it. A byte that begins no
+// well-formed sequence gives U+FFFD and is passed over alone.
+inline char32_t next_code_point(std::string_view text, std::size_t& at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    std::size_t length = 0;
+    char32_t code = 0;
+    unsigned char lower = 0x80, upper = 0xBF; // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+        if (lead == 0xE0) lower = 0xA0; // no overlong forms
+        if (lead == 0xED) upper = 0x9F; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07u;
+        if (lead == 0xF0) lower = 0x90;
+        if (lead == 0xF4) upper = 0x8F;
+    }
+    if (length == 0 || at + length > text.size()) {
+        ++at;
+        return kReplacement;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char next = byte(at + k);
+        if (next < (k == 1 ? lower : 0x80) || next > (k == 1 ? upper : 0xBF)) {
+            ++at;
+            return kReplacement;
+        }
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    at += length;
+    return code;
+}
+
+inline std::u32string code_points(std::string_view utf8) {
+    std::u32string out;
+    for (std::size_t at = 0; at < utf8.size();) out += next_code_point(utf8, at);
+    return out;
+}
+
+namespace width_table {
+template <std::size_t N> constexpr bool in(const std::array<CodeRange, N>& ranges, char32_t code) {
+    std::size_t low = 0, high = N;
+    while (low < high) {
+        const std::size_t mid = (low + high) / 2;
+        if (code < ranges[mid].first) {
+            high = mid;
+        } else if (code > ranges[mid].last) {
+            low = mid + 1;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace width_table
+
+// The cells a terminal gives a character: 2 for the wide ones (CJK, Hangul syllables,
+// emoji, fullwidth forms), 0 for those that take no cell of their own (controls, marks
+// that combine with the character before, invisible format characters, surrogates and
+// values past U+10FFFF), 1 for every other, the letters of Latin, Greek and Cyrillic
+// with all their diacritics among them.
+constexpr int cell_width(char32_t code) {
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return 0;
+    if (code < 0x300) return code == 0xAD ? 0 : 1; // the soft hyphen shows only at a break
+    if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+    if (width_table::in(width_table::kZeroWidth, code)) return 0;
+    if (width_table::in(width_table::kDoubleWidth, code)) return 2;
+    return 1;
+}
+
+} // namespace prozent
