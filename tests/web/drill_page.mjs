@@ -375,8 +375,9 @@ export class Keys {
 export const kTypings = [
     { name: 'key events', type: (keys, text) => keys.pressEach(text) },
     { name: 'inserted text', type: (keys, text) => keys.insert(text) },
-    { name: "playwright's typing", type: (keys, text) => keys.type(text) },
-    { name: 'dead-key composition', type: (keys, text) => keys.composeEach(text) },
+    { name: "the driver's typing", type: (keys, text) => keys.type(text) },
+    // Through the DevTools protocol: Chromium only.
+    { name: 'dead-key composition', type: (keys, text) => keys.composeEach(text), chromiumOnly: true },
 ];
 
 // --- The sound, through a stand-in for the Web Audio API that starts suspended, as a
