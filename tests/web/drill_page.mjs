@@ -17,10 +17,19 @@ export const kTimeout = 20_000; // generous: the machine may be busy
 // Debian's Chromium, as root without its sandbox, and without the background connections it
 // would try on a closed network. Playwright gives it a fresh profile directory.
 export async function launchBrowser() {
+    return chromium.launch(chromiumOptions());
+}
+
+// The same with a profile in `dir`: no incognito context, as an installed app needs.
+export async function launchProfile(dir, contextOptions = {}) {
+    return chromium.launchPersistentContext(dir, { ...chromiumOptions(), ...contextOptions });
+}
+
+function chromiumOptions() {
     if (!existsSync(kChromium)) {
         throw new Error(`no Chromium at ${kChromium}: run scripts/deps.sh --browser (as root)`);
     }
-    return chromium.launch({
+    return {
         executablePath: kChromium,
         headless: true,
         chromiumSandbox: false,
@@ -33,7 +42,7 @@ export async function launchBrowser() {
             '--disable-component-update',
             '--disable-sync',
         ],
-    });
+    };
 }
 
 export function pageUrl(file) {
