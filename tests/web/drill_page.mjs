@@ -1,4 +1,4 @@
-// The drill's page in headless Chromium, watched the way a learner sees it: the 80 x 25
+// The drill's page in a browser, watched the way a learner sees it: the 80 x 25
 // cells of the grid with their colours (data-row, f<N> b<N>), the cursor (data-cursor), and
 // keys typed every way a browser delivers them.
 import { existsSync } from 'node:fs';
@@ -377,6 +377,11 @@ export class Keys {
 
     press(name) {
         return this.page.keyboard.press(name);
+    }
+
+    // Every key has a name here (WebDriver's drivers lack some).
+    lacks() {
+        return false;
     }
 }
 

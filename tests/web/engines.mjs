@@ -15,7 +15,7 @@ import { spawn } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import net from 'node:net';
 
-import { Keys, kChromium, launchBrowser } from './drill_page.mjs';
+import { Keys, launchBrowser } from './drill_page.mjs';
 
 export const kEngines = ['chromium', 'firefox', 'webkit'];
 
@@ -186,7 +186,6 @@ async function chromiumEngine() {
                 close: () => context.close(),
             };
             session.keys = await Keys.on(page);
-            session.keys.lacks = () => false;
             return session;
         },
         close: () => browser.close(),
@@ -311,5 +310,3 @@ export function launchEngine(name) {
     if (!launch) throw new Error(`no engine ${name}: one of ${kEngines.join(', ')}`);
     return launch();
 }
-
-export { kChromium };
