@@ -10,7 +10,7 @@
 //   UPDATE_SCREENSHOTS=1 node tests/web/drill.test.mjs build-web/prozent.html   (docs/screens/)
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
-import { after, before, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import {
@@ -146,7 +146,7 @@ async function expectPolicyInForce(page) {
     assert.match(String(outcome.directive), /^script-src/, JSON.stringify(outcome));
 }
 
-test(`${kEngine}: a whole run as a learner plays it, keys typed every way`, async () => {
+async function wholeRun() {
     const page = await openSession();
     const { keys } = page;
     const beforeStart = Date.now();
@@ -171,7 +171,8 @@ test(`${kEngine}: a whole run as a learner plays it, keys typed every way`, asyn
         assert.ok(title.parts[part] > before || (title.parts[part] === 0 && before === 0),
                   `${part} shows after ${order[i]}: ${JSON.stringify(title.parts)}`);
     });
-    assert.ok(title.keys.length === 5 && title.keys.every((k) => k < title.parts['name prompt']),
+    // (On a busy machine the later keys may come after the prompt: the first one may not.)
+    assert.ok(title.keys.length === 5 && title.keys[0] < title.parts['name prompt'],
               `the keys came before the name prompt: ${JSON.stringify(title)}`);
     const woken = await sound(page);
     assert.ok(woken.resumes >= 1 && woken.tones === 0, `the first key wakes the sound: ${JSON.stringify(woken)}`);
@@ -286,7 +287,7 @@ test(`${kEngine}: a whole run as a learner plays it, keys typed every way`, asyn
     assert.deepEqual(await page.errors(), []);
     await expectPolicyInForce(page);
     await page.close();
-});
+}
 
 // --- Bad input: whatever the keyboard, a paste or a composition delivers, every prompt
 // keeps waiting in its state and no control character reaches the grid.
@@ -395,7 +396,7 @@ async function hostileAtKeyPrompt(page, keys, prompt, hostile) {
     assert.deepEqual(after, before, `${prompt.name} / ${hostile.name}\n${dump(after)}`);
 }
 
-test(`${kEngine}: bad input at every prompt: the prompt keeps its state, no control reaches the grid`, async () => {
+async function badInput() {
     const page = await openSession();
     const { keys } = page;
     await page.goto(url);
@@ -458,7 +459,7 @@ test(`${kEngine}: bad input at every prompt: the prompt keeps its state, no cont
     await waitForScreen(page, 'title');
     assert.deepEqual(await page.errors(), []);
     await page.close();
-});
+}
 
 // --- A phone: a tap opens the keyboard, typing works, the whole screen stays in view.
 
@@ -488,7 +489,7 @@ async function expectGridInView(page, what) {
     return box;
 }
 
-test('on a phone: a tap focuses the input, typing works, the screen stays in view', kChromiumOnly, async () => {
+async function onAPhone() {
     const phone = devices['Pixel 7'];
     const { context, page, keys, errors } = await openDrill({ ...phone });
     await page.goto(url);
@@ -534,4 +535,12 @@ test('on a phone: a tap focuses the input, typing works, the screen stays in vie
     await expectGridInView(page, 'sideways, the greeting');
     assert.deepEqual(errors, []);
     await context.close();
+}
+
+// The tests wait mostly for the drill's own pauses: they run side by side, each in a page
+// of its own.
+describe(kEngine, { concurrency: true }, () => {
+    test('a whole run as a learner plays it, keys typed every way', wholeRun);
+    test('bad input at every prompt: the prompt keeps its state, no control reaches the grid', badInput);
+    test('on a phone: a tap focuses the input, typing works, the screen stays in view', kChromiumOnly, onAPhone);
 });

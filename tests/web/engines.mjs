@@ -194,27 +194,28 @@ async function chromiumEngine() {
 
 // --- Firefox
 
+// A browser for each page: pages in tabs of one browser would not play side by side, since
+// a tab in the background falls behind.
 async function firefoxEngine() {
     if (!existsSync(kFirefox)) {
         throw new Error(`no Firefox at ${kFirefox}: run scripts/deps.sh --browser (as root)`);
     }
     const { default: puppeteer } = await import('puppeteer-core');
-    const browser = await puppeteer.launch({
-        browser: 'firefox',
-        executablePath: kFirefox,
-        headless: true,
-        // No background connections on a closed network.
-        extraPrefsFirefox: {
-            'app.update.enabled': false,
-            'browser.region.network.url': '',
-            'network.connectivity-service.enabled': false,
-        },
-    });
     return {
         name: 'firefox',
         async open({ width = 1024, height = 600, watch = [] } = {}) {
-            const context = await browser.createBrowserContext();
-            const page = await context.newPage();
+            const browser = await puppeteer.launch({
+                browser: 'firefox',
+                executablePath: kFirefox,
+                headless: true,
+                // No background connections on a closed network.
+                extraPrefsFirefox: {
+                    'app.update.enabled': false,
+                    'browser.region.network.url': '',
+                    'network.connectivity-service.enabled': false,
+                },
+            });
+            const [page] = await browser.pages();
             await page.setViewport({ width, height });
             for (const script of [watchErrors, ...watch]) await page.evaluateOnNewDocument(script);
             const errors = [];
@@ -228,12 +229,12 @@ async function firefoxEngine() {
                 goto: (url) => page.goto(url),
                 click: (x, y) => page.mouse.click(x, y),
                 errors: async () => [...errors, ...await pageErrors(session)],
-                close: () => context.close(),
+                close: () => browser.close(),
             };
             session.keys = new FirefoxKeys(session);
             return session;
         },
-        close: () => browser.close(),
+        async close() {},
     };
 }
 
@@ -250,17 +251,8 @@ function freePort() {
     });
 }
 
-async function webkitEngine() {
-    const binary = miniBrowser();
-    if (!binary || !existsSync(kWebKitDriver)) {
-        throw new Error('no WebKitWebDriver or MiniBrowser: run scripts/deps.sh --browser (as root)');
-    }
-    if (!process.env.DISPLAY && !process.env.WAYLAND_DISPLAY) {
-        throw new Error('WebKitGTK needs a display: run the test under xvfb-run');
-    }
-    const { Builder, Key, Origin } = await import('selenium-webdriver').then((m) => ({
-        ...m, Origin: m.Origin ?? m.default?.Origin,
-    }));
+// WebKitWebDriver holds one session at a time: each page gets a driver of its own.
+async function startWebKitDriver() {
     const port = await freePort();
     const server = spawn(kWebKitDriver, [`--port=${port}`, '--host=127.0.0.1'], { stdio: 'ignore' });
     const ended = new Promise((resolve) => server.on('exit', resolve));
@@ -272,18 +264,46 @@ async function webkitEngine() {
             // not listening yet
         }
         if (server.exitCode !== null || Date.now() > end) {
+            server.kill();
             throw new Error(`WebKitWebDriver did not start on port ${port}`);
         }
         await new Promise((resolve) => setTimeout(resolve, 50));
     }
     return {
+        url: `http://127.0.0.1:${port}`,
+        async stop() {
+            server.kill();
+            await ended;
+        },
+    };
+}
+
+async function webkitEngine() {
+    const binary = miniBrowser();
+    if (!binary || !existsSync(kWebKitDriver)) {
+        throw new Error('no WebKitWebDriver or MiniBrowser: run scripts/deps.sh --browser (as root)');
+    }
+    if (!process.env.DISPLAY && !process.env.WAYLAND_DISPLAY) {
+        throw new Error('WebKitGTK needs a display: run the test under xvfb-run');
+    }
+    const { Builder, Key, Origin } = await import('selenium-webdriver').then((m) => ({
+        ...m, Origin: m.Origin ?? m.default?.Origin,
+    }));
+    return {
         name: 'webkit',
         async open({ width = 1024, height = 600, watch = [] } = {}) {
-            const driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
-                browserName: 'MiniBrowser',
-                'webkitgtk:browserOptions': { binary, args: ['--automation'] },
-            }).build();
-            await driver.manage().window().setRect({ width, height });
+            const server = await startWebKitDriver();
+            let driver;
+            try {
+                driver = await new Builder().usingServer(server.url).withCapabilities({
+                    browserName: 'MiniBrowser',
+                    'webkitgtk:browserOptions': { binary, args: ['--automation'] },
+                }).build();
+                await driver.manage().window().setRect({ width, height });
+            } catch (e) {
+                await server.stop();
+                throw e;
+            }
             const session = {
                 engine: 'webkit', driver,
                 evaluate: (fn, arg) => driver.executeScript(fn, arg),
@@ -293,15 +313,15 @@ async function webkitEngine() {
                 },
                 click: (x, y) => driver.actions().move({ x, y, origin: Origin.VIEWPORT }).click().perform(),
                 errors: () => pageErrors(session),
-                close: () => driver.quit(),
+                async close() {
+                    await driver.quit();
+                    await server.stop();
+                },
             };
             session.keys = new WebKitKeys(session, Key);
             return session;
         },
-        async close() {
-            server.kill();
-            await ended;
-        },
+        async close() {},
     };
 }
 
