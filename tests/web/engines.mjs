@@ -8,9 +8,11 @@
 //
 // launchEngine(name) gives { name, open(options), close() }; open() gives a session on a
 // fresh page: evaluate(fn, arg) in the page, goto(url) (which returns once the page has
-// loaded), keys, click(x, y), errors() and close(). The scripts given to open() as `watch`
-// run in the page before its own script where the engine can do that (Chromium, Firefox);
-// classic WebDriver cannot, so in WebKit they run right after the page has loaded.
+// loaded), keys, click(x, y), errors() and close(). Sessions may run side by side: each
+// has a browser context (Chromium), a browser (Firefox) or a driver and browser (WebKit)
+// of its own. The scripts given to open() as `watch` run in the page before its own script
+// where the engine can do that (Chromium, Firefox); classic WebDriver cannot, so in WebKit
+// they run right after the page has loaded.
 import { spawn } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import net from 'node:net';
