@@ -227,7 +227,13 @@ async function firefoxEngine() {
             });
             const session = {
                 engine: 'firefox', page,
-                evaluate: (fn, arg) => page.evaluate(fn, arg),
+                // The result as JSON text: WebDriver BiDi's own form of a value takes four
+                // times as long for a screen.
+                async evaluate(fn, arg) {
+                    const json = await page.evaluate(
+                        `(async () => JSON.stringify(await (${fn})(${JSON.stringify(arg)})))()`);
+                    return json === undefined ? undefined : JSON.parse(json);
+                },
                 goto: (url) => page.goto(url),
                 click: (x, y) => page.mouse.click(x, y),
                 errors: async () => [...errors, ...await pageErrors(session)],
