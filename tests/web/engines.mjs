@@ -162,6 +162,11 @@ class WebKitKeys extends WebDriverKeys {
     }
 }
 
+// Closes what a failed test left open, so that no browser outlives the test run.
+async function closeAll(sessions) {
+    await Promise.allSettled([...sessions].map((session) => session.close()));
+}
+
 // --- Chromium
 
 async function chromiumEngine() {
@@ -203,6 +208,7 @@ async function firefoxEngine() {
         throw new Error(`no Firefox at ${kFirefox}: run scripts/deps.sh --browser (as root)`);
     }
     const { default: puppeteer } = await import('puppeteer-core');
+    const open = new Set();
     return {
         name: 'firefox',
         async open({ width = 1024, height = 600, watch = [] } = {}) {
@@ -237,12 +243,16 @@ async function firefoxEngine() {
                 goto: (url) => page.goto(url),
                 click: (x, y) => page.mouse.click(x, y),
                 errors: async () => [...errors, ...await pageErrors(session)],
-                close: () => browser.close(),
+                async close() {
+                    open.delete(session);
+                    await browser.close();
+                },
             };
             session.keys = new FirefoxKeys(session);
+            open.add(session);
             return session;
         },
-        async close() {},
+        close: () => closeAll(open),
     };
 }
 
@@ -297,6 +307,7 @@ async function webkitEngine() {
     const { Builder, Key, Origin } = await import('selenium-webdriver').then((m) => ({
         ...m, Origin: m.Origin ?? m.default?.Origin,
     }));
+    const open = new Set();
     return {
         name: 'webkit',
         async open({ width = 1024, height = 600, watch = [] } = {}) {
@@ -322,14 +333,15 @@ async function webkitEngine() {
                 click: (x, y) => driver.actions().move({ x, y, origin: Origin.VIEWPORT }).click().perform(),
                 errors: () => pageErrors(session),
                 async close() {
-                    await driver.quit();
-                    await server.stop();
+                    open.delete(session);
+                    await driver.quit().finally(() => server.stop());
                 },
             };
             session.keys = new WebKitKeys(session, Key);
+            open.add(session);
             return session;
         },
-        async close() {},
+        close: () => closeAll(open),
     };
 }
 
