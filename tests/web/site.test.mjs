@@ -18,6 +18,15 @@ if (!existsSync(path.join(kSite, 'index.html'))) {
     throw new Error(`no site at ${kSite}: build it with make site`);
 }
 
+// The single file beside the site, whose policy the served page's builds on.
+const kSinglePage = path.join(kSite, '..', 'prozent.html');
+
+// A Content-Security-Policy as its directives' sources.
+function parsePolicy(text) {
+    return Object.fromEntries(text.split(';').map((d) => d.trim().split(/\s+/))
+        .filter((words) => words[0]).map(([name, ...sources]) => [name, sources]));
+}
+
 const kTypes = {
     '.html': 'text/html; charset=utf-8',
     '.js': 'text/javascript; charset=utf-8',
@@ -95,19 +104,32 @@ test('the served site: installable, kept by its worker, starts offline, takes a 
     assert.equal(app.short_name, 'Prozent');
     assert.match(app.name, /Prozent/);
     assert.deepEqual(app.icons.map((i) => i.sizes).sort(), ['192x192', '512x512', 'any']);
-    const policy = await page.evaluate(
-        () => document.querySelector('meta[http-equiv="Content-Security-Policy"]').content);
-    assert.match(policy, /default-src 'none'/);
-    assert.match(policy, /manifest-src 'self'/);
-    assert.match(policy, /worker-src 'self'/);
+
+    // The policy: the single file's, plus the worker's registration script by its hash and
+    // the manifest, the worker and the icons from the same origin.
+    const served = parsePolicy(await page.evaluate(
+        () => document.querySelector('meta[http-equiv="Content-Security-Policy"]').content));
+    const single = parsePolicy(readFileSync(kSinglePage, 'utf8')
+        .match(/http-equiv="Content-Security-Policy" content="([^"]*)"/)[1]);
+    const added = {};
+    for (const [name, sources] of Object.entries(served)) {
+        const more = sources.filter((source) => !(single[name] ?? []).includes(source));
+        if (more.length) added[name] = more.map((source) => (source.startsWith("'sha256-") ? 'hash' : source));
+    }
+    assert.deepEqual(added, {
+        'script-src': ['hash'], 'img-src': ["'self'"], 'manifest-src': ["'self'"], 'worker-src': ["'self'"],
+    });
+    for (const [name, sources] of Object.entries(single)) {
+        assert.deepEqual(sources.filter((source) => !served[name]?.includes(source)), [], name);
+    }
 
     // Without the network: a reload starts the drill from what the worker kept.
     await context.setOffline(true);
-    const served = server.requests.length;
+    const requests = server.requests.length;
     await page.reload();
     await waitForText(page, 12, 3, '*'.repeat(62));
     await waitForScreen(page, 'title');
-    assert.equal(server.requests.length, served, 'nothing reached the server while offline');
+    assert.equal(server.requests.length, requests, 'nothing reached the server while offline');
 
     // A new version on the server (here: the page's title) shows at the next visit with
     // the network, and is what the worker keeps from then on.
