@@ -4,6 +4,7 @@
 # make bench  Release build and the benchmark table
 # make bench-web  the page in headless Chromium and its benchmark table
 # make web    build-web/prozent.html, the drill as one self-contained page for the browser
+# make site   build-web/site/, the page served from a web server: installable, offline
 # make fuzz   run each fuzz target for a bounded time
 # make lint   clang-tidy and cppcheck over every source file
 # make install  install below PREFIX (default /usr/local), into DESTDIR if given
@@ -13,7 +14,7 @@ PREFIX ?= /usr/local
 WEB_PAGE ?= build-web/prozent.html
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test deps bench bench-web fuzz lint clean web install deb
+.PHONY: all build run test deps bench bench-web fuzz lint clean web site install deb
 
 all: build
 
@@ -61,6 +62,10 @@ web:
 	@$(WEB_ENV) cmake -S web -B build-web >/dev/null -DCMAKE_TOOLCHAIN_FILE=$$($(WEB_ENV) \
 	  em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake
 	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
+
+# make web builds the folder too; this names it.
+site: web
+	@echo "site: build-web/site/ (copy the folder to a web server)"
 
 lint:
 	@scripts/deps.sh --checks

@@ -1,11 +1,14 @@
 # What `make install` puts where, below CMAKE_INSTALL_PREFIX (and DESTDIR): the program,
 # its manual pages in English and German, the menu entry with its icon, the AppStream
-# metadata, the licence and the browser page.
+# metadata, the licence, the browser page and the site (the page served from a web server).
 
 set(PROZENT_ID "org.example.prozent")
 set(PROZENT_WEB_PAGE "${PROJECT_SOURCE_DIR}/build-web/prozent.html" CACHE FILEPATH
     "The browser page to install as share/prozent/prozent.html (made by make web)")
-option(PROZENT_REQUIRE_WEB_PAGE "Fail the installation when the browser page is missing" OFF)
+get_filename_component(_prozent_web_dir "${PROZENT_WEB_PAGE}" DIRECTORY)
+set(PROZENT_WEB_SITE "${_prozent_web_dir}/site" CACHE PATH
+    "The folder to install as share/prozent/site (made by make site, beside the page)")
+option(PROZENT_REQUIRE_WEB_PAGE "Fail the installation when the browser page or site is missing" OFF)
 
 install(TARGETS prozent RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -22,14 +25,19 @@ install(FILES packaging/${PROZENT_ID}.svg
 # The MIT licence (the Debian package carries it as its copyright file instead).
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The page is built apart from the program (Emscripten), so it is looked for only when
-# installing: taken when present, required only when asked to (as for the package).
-install(CODE "
-  if(NOT EXISTS \"${PROZENT_WEB_PAGE}\")
-    if(${PROZENT_REQUIRE_WEB_PAGE})
-      message(FATAL_ERROR \"The browser page ${PROZENT_WEB_PAGE} is missing: make web builds it.\")
-    endif()
-    message(STATUS \"Not installed, not built yet: the browser page ${PROZENT_WEB_PAGE}\")
-  endif()")
+# The page and the site are built apart from the program (Emscripten), so they are looked
+# for only when installing: taken when present, required only when asked to (as for the
+# package).
+foreach(_prozent_web IN ITEMS "${PROZENT_WEB_PAGE}" "${PROZENT_WEB_SITE}/index.html")
+  install(CODE "
+    if(NOT EXISTS \"${_prozent_web}\")
+      if(${PROZENT_REQUIRE_WEB_PAGE})
+        message(FATAL_ERROR \"The browser page ${_prozent_web} is missing: make web builds it.\")
+      endif()
+      message(STATUS \"Not installed, not built yet: the browser page ${_prozent_web}\")
+    endif()")
+endforeach()
 install(FILES ${PROZENT_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/prozent
         RENAME prozent.html OPTIONAL)
+install(DIRECTORY ${PROZENT_WEB_SITE}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/prozent/site
+        OPTIONAL)

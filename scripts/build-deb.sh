@@ -3,20 +3,24 @@
 # rules put below /usr: a build with Debian's compiler and hardening flags, the files
 # staged as debian/prozent, then the control data (dependencies from dpkg-shlibdeps),
 # and dpkg-deb with root as the owner of every file.
-#   scripts/build-deb.sh [WEB_PAGE]   the browser page to carry (build-web/prozent.html)
+#   scripts/build-deb.sh [WEB_PAGE]   the browser page to carry (build-web/prozent.html);
+#                                     the site beside it (build-web/site/) goes along
 set -eu
 cd "$(dirname "$0")/.."
 
 page=$(realpath -m "${1:-build-web/prozent.html}")
+site=$(dirname "$page")/site
 build="build-deb"
 work=$build/pkg
 root=$work/debian/prozent
 jobs=${JOBS:-2}
 
-if [ ! -f "$page" ]; then
-    echo "build-deb: the browser page $page is missing (make web builds it)" >&2
-    exit 1
-fi
+for file in "$page" "$site/index.html"; do
+    if [ ! -f "$file" ]; then
+        echo "build-deb: the browser page $file is missing (make web builds it)" >&2
+        exit 1
+    fi
+done
 
 # The time of the last changelog entry stamps every file, so a rebuild gives the same
 # package. An entry dated ahead of now would date the files after their build.
@@ -32,7 +36,8 @@ eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 # CMake takes no CPPFLAGS of its own.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
-    -DPROZENT_TESTS=OFF -DPROZENT_WEB_PAGE="$page" -DPROZENT_REQUIRE_WEB_PAGE=ON >/dev/null
+    -DPROZENT_TESTS=OFF -DPROZENT_WEB_PAGE="$page" -DPROZENT_WEB_SITE="$site" \
+    -DPROZENT_REQUIRE_WEB_PAGE=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target prozent
 
 version=$("$build/prozent" --version | sed -n 's/^prozent //p')

@@ -3,15 +3,19 @@
 # running as root, otherwise names them and stops.
 #   scripts/deps.sh            compiler, CMake, ncurses, GoogleTest, libvterm
 #   scripts/deps.sh --checks   and clang with its sanitizer runtime, clang-tidy, cppcheck
-#   scripts/deps.sh --web      and Emscripten with Node.js, for the browser page
-#   scripts/deps.sh --browser  and Chromium, Node.js with npm and the npm packages of
-#                              tests/web (npm ci), for the browser tests and benchmark
+#   scripts/deps.sh --web      and Emscripten with Node.js and rsvg-convert, for the browser
+#                              page and the site (its icons are drawn from the SVG)
+#   scripts/deps.sh --browser  and Chromium, Firefox ESR, WebKitGTK's WebDriver with its
+#                              MiniBrowser and a virtual X server, Node.js with npm and the
+#                              npm packages of tests/web (npm ci), for the browser tests and
+#                              benchmark
 #   scripts/deps.sh --package  and what builds and checks the Debian package
 set -eu
 
 # The browser tests: the Debian packages first, then the npm packages that
-# tests/web/package-lock.json pins (playwright-core, which drives the system's Chromium;
-# it downloads no browser of its own).
+# tests/web/package-lock.json pins (playwright-core for Chromium, puppeteer-core for
+# Firefox, selenium-webdriver for WebKitGTK; they drive the system's browsers and download
+# none of their own).
 if [ "${1:-}" = "--browser" ]; then
     "$0" --browser-packages
     if ! command -v npm >/dev/null 2>&1; then
@@ -24,8 +28,8 @@ if [ "${1:-}" = "--browser" ]; then
     web_tests="$(cd "$(dirname "$0")/../tests/web" && pwd)"
     if ! (cd "$web_tests" && npm ls --silent >/dev/null 2>&1); then
         echo "deps: npm ci in $web_tests"
-        if ! (cd "$web_tests" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error); then
-            echo "deps: npm ci failed; the browser tests need playwright-core from the npm registry" >&2
+        if ! (cd "$web_tests" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error); then
+            echo "deps: npm ci failed; the browser tests need their drivers from the npm registry" >&2
             exit 1
         fi
     fi
@@ -35,8 +39,9 @@ packages="g++ cmake make pkg-config libncurses-dev googletest libgtest-dev libvt
 case "${1:-}" in
 --checks) packages="$packages clang libclang-rt-14-dev clang-tidy cppcheck" ;;
 --package) packages="$packages dpkg-dev binutils lintian desktop-file-utils appstream mandoc groff-base" ;;
---web) packages="$packages emscripten nodejs" ;;
---browser-packages) packages="$packages chromium nodejs" ;;
+--web) packages="$packages emscripten nodejs librsvg2-bin" ;;
+# WebKitGTK has no headless mode: its MiniBrowser runs on Xvfb (xvfb-run needs xauth).
+--browser-packages) packages="$packages chromium firefox-esr webkit2gtk-driver xvfb xauth nodejs" ;;
 --browser-npm) packages="npm" ;; # when Node.js came without it
 esac
 

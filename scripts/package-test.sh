@@ -60,6 +60,9 @@ for f in usr/bin/prozent usr/share/man/man1/prozent.1.gz usr/share/man/de/man1/p
     usr/share/metainfo/org.example.prozent.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/org.example.prozent.svg \
     usr/share/prozent/prozent.html usr/share/doc/prozent/copyright \
+    usr/share/prozent/site/index.html usr/share/prozent/site/manifest.webmanifest \
+    usr/share/prozent/site/sw.js usr/share/prozent/site/icon.svg \
+    usr/share/prozent/site/icon-192.png usr/share/prozent/site/icon-512.png \
     usr/share/doc/prozent/changelog.gz usr/share/lintian/overrides/prozent; do
     [ -f "$root/$f" ] || fail "missing in the package: /$f"
 done

@@ -2,48 +2,79 @@
 // a script element that never runs) and the style into the page shell, with a
 // Content-Security-Policy that allows the script and the style by hash and nothing else.
 //   node make_page.js SHELL STYLE SCRIPT WASM OUT
+// make_site.js builds the served form of the page through makePage() too.
 'use strict';
 const crypto = require('crypto');
 const fs = require('fs');
 
-const [shellFile, styleFile, scriptFile, wasmFile, outFile] = process.argv.slice(2);
-if (!outFile) {
-    console.error('usage: node make_page.js SHELL STYLE SCRIPT WASM OUT');
-    process.exit(2);
-}
-const shell = fs.readFileSync(shellFile, 'utf8');
-const style = fs.readFileSync(styleFile, 'utf8').trim();
-const script = fs.readFileSync(scriptFile, 'utf8').trim();
-const wasmBytes = fs.readFileSync(wasmFile);
-const wasm = 'data:application/wasm;base64,' + wasmBytes.toString('base64');
+const hash = (text) =>
+    `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 
 // Inline text ends at the first "</script" or "</style"; "<!--" changes how a script is read.
-for (const [name, text, end] of [['style', style, '</style'], ['script', script, '</script']]) {
+function checkInline(name, text, end) {
     const lower = text.toLowerCase();
     if (lower.includes(end) || lower.includes('<!--')) {
-        console.error(`make_page: the ${name} cannot be inlined as it is`);
-        process.exit(1);
+        throw new Error(`make_page: the ${name} cannot be inlined as it is`);
     }
 }
 
-const hash = (text) =>
-    `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`;
-const policy = [
-    "default-src 'none'",
-    `script-src ${hash(script)} 'wasm-unsafe-eval'`,
-    `style-src ${hash(style)}`,
-    'img-src data:', // the icon
-    "base-uri 'none'",
-    "form-action 'none'",
-].join('; ');
+// The page from its shell and parts. `scripts` are further inline scripts the shell holds,
+// allowed by their hashes too; `sources` adds sources to the policy's directives.
+function makePage({shell, style, script, wasmBytes, scripts = [], sources = {}}) {
+    checkInline('style', style, '</style');
+    for (const text of [script, ...scripts]) checkInline('script', text, '</script');
+    const wasm = 'data:application/wasm;base64,' + wasmBytes.toString('base64');
+    const directives = {
+        'default-src': ["'none'"],
+        'script-src': [hash(script), ...scripts.map(hash), "'wasm-unsafe-eval'"],
+        'style-src': [hash(style)],
+        'img-src': ['data:'], // the icon
+        'base-uri': ["'none'"],
+        'form-action': ["'none'"],
+    };
+    for (const [name, list] of Object.entries(sources)) {
+        directives[name] = [...(directives[name] || []), ...list];
+    }
+    const policy = Object.entries(directives).map(([name, list]) => `${name} ${list.join(' ')}`)
+        .join('; ');
+    const parts = {'@CSP@': policy, '@STYLE@': style, '@SCRIPT@': script, '@WASM@': wasm};
+    const page = shell.replace(/@CSP@|@STYLE@|@SCRIPT@|@WASM@/g, (key) => parts[key]);
+    return {page, policy, wasm};
+}
 
-const parts = {'@CSP@': policy, '@STYLE@': style, '@SCRIPT@': script, '@WASM@': wasm};
-const page = shell.replace(/@CSP@|@STYLE@|@SCRIPT@|@WASM@/g, (key) => parts[key]);
-fs.writeFileSync(outFile, page);
+function readParts(shellFile, styleFile, scriptFile, wasmFile) {
+    return {
+        shell: fs.readFileSync(shellFile, 'utf8'),
+        style: fs.readFileSync(styleFile, 'utf8').trim(),
+        script: fs.readFileSync(scriptFile, 'utf8').trim(),
+        wasmBytes: fs.readFileSync(wasmFile),
+    };
+}
 
-// What the page is made of.
-const kib = (n) => (n / 1024).toFixed(1) + ' KiB';
-const pageBytes = Buffer.byteLength(page);
-console.log(`${outFile}: ${kib(pageBytes)} = WebAssembly ${kib(wasmBytes.length)} as base64 ` +
-            `${kib(wasm.length)} + JavaScript ${kib(Buffer.byteLength(script))}` +
-            ` + style and shell ${kib(pageBytes - wasm.length - Buffer.byteLength(script))}`);
+module.exports = {makePage, readParts, hash};
+
+if (require.main === module) {
+    const [shellFile, styleFile, scriptFile, wasmFile, outFile] = process.argv.slice(2);
+    if (!outFile) {
+        console.error('usage: node make_page.js SHELL STYLE SCRIPT WASM OUT');
+        process.exit(2);
+    }
+    const parts = readParts(shellFile, styleFile, scriptFile, wasmFile);
+    let made;
+    try {
+        made = makePage(parts);
+    } catch (e) {
+        console.error(e.message);
+        process.exit(1);
+    }
+    const {page, wasm} = made;
+    fs.writeFileSync(outFile, page);
+
+    // What the page is made of.
+    const kib = (n) => (n / 1024).toFixed(1) + ' KiB';
+    const pageBytes = Buffer.byteLength(page);
+    const scriptBytes = Buffer.byteLength(parts.script);
+    console.log(`${outFile}: ${kib(pageBytes)} = WebAssembly ${kib(parts.wasmBytes.length)} as ` +
+                `base64 ${kib(wasm.length)} + JavaScript ${kib(scriptBytes)}` +
+                ` + style and shell ${kib(pageBytes - wasm.length - scriptBytes)}`);
+}

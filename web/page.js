@@ -239,7 +239,10 @@ var page = (() => {
     document.addEventListener('keydown', (e) => {
         keyDown = '';
         if (e.isComposing || e.keyCode === 229) return; // the composition has it
-        if (e.ctrlKey || e.altKey || e.metaKey) return;  // the browser's own shortcuts
+        if (e.ctrlKey || e.altKey || e.metaKey) {        // the browser's own shortcuts
+            if (e.metaKey) keyDown = 'Meta'; // WebKitGTK would type its letter
+            return;
+        }
         wakeAudio();
         const edit = kEditKeys[e.key];
         const code = kCodeKeys[e.key];
@@ -282,6 +285,8 @@ var page = (() => {
             if (keyDown !== 'Backspace') push(8);
         } else if (e.inputType && !e.inputType.startsWith('insert')) {
             e.preventDefault(); // undo, redo, formatting: the input element's own business
+        } else if (e.inputType === 'insertText' && keyDown === 'Meta') {
+            e.preventDefault(); // a shortcut's letter is no text
         }
     });
     input.addEventListener('input', (e) => {

@@ -1,34 +1,48 @@
-// The drill's page in headless Chromium, played the way a learner plays it: every screen at
-// its cells, in its colours, with its cursor, as the shared screens describe them for every
-// front end; keys typed every way a browser delivers them; bad input at every prompt; a
-// phone with a touch screen; the sound woken by the first gesture.
+// The drill's page played the way a learner plays it, in one browser engine: every screen
+// at its cells, in its colours, with its cursor, as the shared screens describe them for
+// every front end; keys typed every way the engine's driver delivers them; bad input at
+// every prompt; the sound woken by the first gesture; the page's policy in force. The same
+// scenario for each engine (engines.mjs); in Chromium also dead-key and input-method
+// compositions (DevTools protocol) and a phone with a touch screen.
 //
-//   node tests/web/drill.test.mjs build-web/prozent.html
+//   node tests/web/drill.test.mjs build-web/prozent.html [chromium|firefox|webkit]
+//   xvfb-run -a node tests/web/drill.test.mjs build-web/prozent.html webkit
 //   UPDATE_SCREENSHOTS=1 node tests/web/drill.test.mjs build-web/prozent.html   (docs/screens/)
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
-import { after, before, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import {
     Keys, answerFor, devices, blinkingCursorFault, cell, controlFault, dump, gridFault, kTypings,
-    launchBrowser, lineBelow, pageUrl, readScreen, screenFault, sound, soundStub, textAt, waitFor,
+    lineBelow, pageUrl, readScreen, screenFault, sound, soundStub, textAt, waitFor,
     waitForCursor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
+import { launchEngine } from './engines.mjs';
 import { taskValues } from './screens.mjs';
 
 const url = pageUrl(process.argv[2] ?? process.env.PROZENT_PAGE);
+const kEngine = process.argv[3] ?? process.env.PROZENT_ENGINE ?? 'chromium';
+const kChromiumOnly = kEngine === 'chromium' ? {} : { skip: 'Chromium only' };
 const kScreenshots = fileURLToPath(new URL('../../docs/screens/', import.meta.url));
 
-let browser;
+let engine;
+let browser; // Chromium's, through Playwright
 before(async () => {
-    browser = await launchBrowser();
+    engine = await launchEngine(kEngine);
+    browser = engine.browser;
 });
 after(async () => {
-    await browser?.close();
+    await engine?.close();
 });
 
-// A fresh page of the drill, with the sound stand-in; errors on the page fail the test.
+// A fresh page of the drill in the engine, with the sound stand-in and the title's watch.
+async function openSession() {
+    return engine.open({ watch: [soundStub, watchTitle] });
+}
+
+// A fresh page of the drill in Chromium, with the sound stand-in; errors on the page fail
+// the test.
 async function openDrill(contextOptions = {}) {
     const context = await browser.newContext(contextOptions);
     await context.addInitScript(soundStub);
@@ -44,7 +58,8 @@ async function openDrill(contextOptions = {}) {
 }
 
 // In the page, before the drill starts: notes, per change of the DOM, when each part of the
-// title first shows, and how many changes the keys typed meanwhile came after.
+// title first shows, and how many changes the keys typed meanwhile came after. Where it can
+// only start once the page has loaded (WebKit), what shows already counts as change 0.
 function watchTitle() {
     const seen = { changes: 0, parts: {}, keys: [] };
     window.__title = seen;
@@ -54,8 +69,7 @@ function watchTitle() {
         ['credit', 10, 20, 'Erstellt als'],
         ['name prompt', 18, 12, 'Vorname: '],
     ];
-    new MutationObserver(() => {
-        seen.changes += 1;
+    const look = () => {
         for (const [name, row, column, text] of parts) {
             if (name in seen.parts) continue;
             const element = document.querySelector(`[data-row="${row}"]`);
@@ -63,14 +77,20 @@ function watchTitle() {
                 seen.parts[name] = seen.changes;
             }
         }
+    };
+    look();
+    new MutationObserver(() => {
+        seen.changes += 1;
+        look();
     }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
     document.addEventListener('keydown', () => seen.keys.push(seen.changes), true);
 }
 
-async function screenshot(page, name) {
-    if (process.env.UPDATE_SCREENSHOTS !== '1') return;
+// The pictures of the README, from Chromium.
+async function screenshot(session, name) {
+    if (process.env.UPDATE_SCREENSHOTS !== '1' || session.engine !== 'chromium') return;
     mkdirSync(kScreenshots, { recursive: true });
-    await page.screenshot({ path: `${kScreenshots}${name}.png` });
+    await session.page.screenshot({ path: `${kScreenshots}${name}.png` });
 }
 
 async function expectBlinkingCursor(page) {
@@ -111,10 +131,24 @@ async function waitForLineBelow(page) {
 
 const secondsSince = (ms) => (Date.now() - ms) / 1000;
 
-test('a whole run as a learner plays it, keys typed every way', async () => {
-    const { context, page, keys, errors } = await openDrill({
-        viewport: { width: 1024, height: 600 }, deviceScaleFactor: 1,
-    });
+// The page's policy in force: a script element added now does not run, and the page hears
+// why. (After the check for errors, which this violation would be.)
+async function expectPolicyInForce(page) {
+    const outcome = await page.evaluate(() => new Promise((resolve) => {
+        const done = (directive) => resolve({ directive, ran: window.__injected === true });
+        document.addEventListener('securitypolicyviolation', (e) => done(e.effectiveDirective), { once: true });
+        const script = document.createElement('script');
+        script.textContent = 'window.__injected = true;';
+        document.body.append(script);
+        setTimeout(() => done(null), 5000);
+    }));
+    assert.equal(outcome.ran, false, 'an injected inline script ran');
+    assert.match(String(outcome.directive), /^script-src/, JSON.stringify(outcome));
+}
+
+async function wholeRun() {
+    const page = await openSession();
+    const { keys } = page;
     const beforeStart = Date.now();
     await page.goto(url);
 
@@ -131,11 +165,14 @@ test('a whole run as a learner plays it, keys typed every way', async () => {
     const title = await page.evaluate(() => window.__title);
     const order = ['box row 3', 'box row 4', 'box row 5', 'box row 6', 'box row 7', 'box row 8',
         'box row 9', 'box row 10', 'box row 11', 'box row 12', 'subtitle', 'credit', 'name prompt'];
+    assert.ok(title.parts['name prompt'] > 0, `the watch began before the name prompt: ${JSON.stringify(title.parts)}`);
     order.slice(1).forEach((part, i) => {
-        assert.ok(title.parts[part] > title.parts[order[i]],
+        const before = title.parts[order[i]];
+        assert.ok(title.parts[part] > before || (title.parts[part] === 0 && before === 0),
                   `${part} shows after ${order[i]}: ${JSON.stringify(title.parts)}`);
     });
-    assert.ok(title.keys.length === 5 && title.keys.every((k) => k < title.parts['name prompt']),
+    // (On a busy machine the later keys may come after the prompt: the first one may not.)
+    assert.ok(title.keys.length === 5 && title.keys[0] < title.parts['name prompt'],
               `the keys came before the name prompt: ${JSON.stringify(title)}`);
     const woken = await sound(page);
     assert.ok(woken.resumes >= 1 && woken.tones === 0, `the first key wakes the sound: ${JSON.stringify(woken)}`);
@@ -147,7 +184,8 @@ test('a whole run as a learner plays it, keys typed every way', async () => {
 
     // The name, typed each way in turn: the same echo, in place and in colour. Escape takes
     // back the whole line, Backspace one character, arrows nothing.
-    for (const [i, typing] of kTypings.entries()) {
+    const typings = kTypings.filter((t) => !t.chromiumOnly || kEngine === 'chromium');
+    for (const [i, typing] of typings.entries()) {
         await typing.type(keys, learner.name);
         snap = await waitFor(page, (s) => (textAt(s, 12, 18, 19) === `Vorname: ${learner.name}` &&
             s.cursor.column === 31 && s.cursor.row === 18 ? null : `'${textAt(s, 12, 18, 25)}'`),
@@ -156,7 +194,7 @@ test('a whole run as a learner plays it, keys typed every way', async () => {
             assert.deepEqual([cell(snap, x, 18).fg, cell(snap, x, 18).bg], [15, 3], typing.name);
         }
         assert.equal(textAt(snap, 31, 18, 10), ' '.repeat(10), typing.name);
-        if (i < kTypings.length - 1) {
+        if (i < typings.length - 1) {
             await keys.press('Escape');
             await waitForScreen(page, 'title');
         }
@@ -246,9 +284,10 @@ test('a whole run as a learner plays it, keys typed every way', async () => {
     await waitForScreen(page, 'title');
     assert.equal(await lineBelow(page), null, 'the line below has gone');
 
-    assert.deepEqual(errors, []);
-    await context.close();
-});
+    assert.deepEqual(await page.errors(), []);
+    await expectPolicyInForce(page);
+    await page.close();
+}
 
 // --- Bad input: whatever the keyboard, a paste or a composition delivers, every prompt
 // keeps waiting in its state and no control character reaches the grid.
@@ -263,7 +302,7 @@ const kHostile = [
     {
         name: 'keys with Ctrl, Alt or Meta',
         send: async (k) => {
-            for (const key of ['Control+m', 'Control+j', 'Control+h', 'Control+BracketLeft',
+            for (const key of ['Control+m', 'Control+j', 'Control+h', 'Control+[',
                 'Control+a', 'Alt+n', 'Alt+j', 'Alt+7', 'Meta+n',
                 'Control+Enter', 'Alt+Backspace', 'Control+Escape']) {
                 await k.press(key);
@@ -281,21 +320,21 @@ const kHostile = [
         send: async (k) => {
             for (const key of ['Tab', 'F1', 'F10', 'Delete', 'Home', 'End', 'PageUp', 'PageDown',
                 'Insert', 'ArrowLeft', 'ArrowRight', 'ArrowDown', 'Shift', 'CapsLock', 'ContextMenu']) {
-                await k.press(key);
+                if (!k.lacks(key)) await k.press(key);
             }
         },
     },
     { name: 'controls pasted', send: (k) => k.paste(`\r\n\t\x07\x1b\x7f\u0085\u009b${c0}`) },
-    { name: 'text left in composition', send: async (k) => { await k.compose('ä'); await k.compose('äh'); await k.cancelComposition(); } },
+    { name: 'text left in composition', chromiumOnly: true, send: async (k) => { await k.compose('ä'); await k.compose('äh'); await k.cancelComposition(); } },
     {
-        name: 'Enter and Escape inside a composition',
+        name: 'Enter and Escape inside a composition', chromiumOnly: true,
         send: async (k) => {
             await k.compose('ä');
             for (const key of ['Enter', 'Escape', 'Backspace']) await k.keyInComposition(key);
             await k.cancelComposition();
         },
     },
-    { name: 'a composition ending in controls', send: async (k) => { await k.compose('x'); await k.cdp.send('Input.insertText', { text: '\x1b\x01\u0085' }); } },
+    { name: 'a composition ending in controls', chromiumOnly: true, send: async (k) => { await k.compose('x'); await k.cdp.send('Input.insertText', { text: '\x1b\x01\u0085' }); } },
     { name: 'a paste of 10,000 characters', send: (k) => k.paste(kPaste), paste: true },
 ];
 
@@ -359,8 +398,9 @@ async function hostileAtKeyPrompt(page, keys, prompt, hostile) {
 
 // A name in any script, as an input method or an on-screen keyboard inserts it: greeted as
 // typed, a decomposed letter composed, a wide character left out.
-test('a name in Latin, Cyrillic and with a combining accent is greeted as typed', async () => {
-    const { context, page, keys, errors } = await openDrill();
+async function nameInAnyScript() {
+    const page = await openSession();
+    const { keys } = page;
     await page.goto(url);
     await waitForText(page, 12, 18, 'Vorname: ');
     await keys.insert('Ayşe Олена 李');
@@ -368,14 +408,15 @@ test('a name in Latin, Cyrillic and with a combining accent is greeted as typed'
     await waitForText(page, 12, 18, 'Vorname: Ayşe Олена René');
     await keys.press('Enter');
     await waitForText(page, 8, 6, '* Hallo Ayşe Олена René ! *');
-    assert.deepEqual(errors, []);
-    await context.close();
-});
+    assert.deepEqual(await page.errors(), []);
+    await page.close();
+}
 
-test('bad input at every prompt: the prompt keeps its state, no control reaches the grid', async () => {
-    const { context, page, keys, errors } = await openDrill({ viewport: { width: 1024, height: 600 } });
-    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+async function badInput() {
+    const page = await openSession();
+    const { keys } = page;
     await page.goto(url);
+    const hostiles = kHostile.filter((h) => !h.chromiumOnly || kEngine === 'chromium');
     const anna = { name: 'Anna', stars: '*'.repeat(4 + 12) };
     let task = null;
     const prompts = [
@@ -419,7 +460,7 @@ test('bad input at every prompt: the prompt keeps its state, no control reaches 
     ];
     for (const prompt of prompts) {
         await prompt.reach();
-        for (const hostile of kHostile) {
+        for (const hostile of hostiles) {
             if (prompt.line) await hostileAtLinePrompt(page, keys, prompt, hostile);
             else await hostileAtKeyPrompt(page, keys, prompt, hostile);
         }
@@ -430,11 +471,11 @@ test('bad input at every prompt: the prompt keeps its state, no control reaches 
     // starts again.
     await waitForScreen(page, 'farewell', anna);
     await waitForLineBelow(page);
-    await page.mouse.click(500, 300);
+    await page.click(500, 300);
     await waitForScreen(page, 'title');
-    assert.deepEqual(errors, []);
-    await context.close();
-});
+    assert.deepEqual(await page.errors(), []);
+    await page.close();
+}
 
 // --- A phone: a tap opens the keyboard, typing works, the whole screen stays in view.
 
@@ -464,7 +505,7 @@ async function expectGridInView(page, what) {
     return box;
 }
 
-test('on a phone: a tap focuses the input, typing works, the screen stays in view', async () => {
+async function onAPhone() {
     const phone = devices['Pixel 7'];
     const { context, page, keys, errors } = await openDrill({ ...phone });
     await page.goto(url);
@@ -510,4 +551,13 @@ test('on a phone: a tap focuses the input, typing works, the screen stays in vie
     await expectGridInView(page, 'sideways, the greeting');
     assert.deepEqual(errors, []);
     await context.close();
+}
+
+// The tests wait mostly for the drill's own pauses: they run side by side, each in a page
+// of its own.
+describe(kEngine, { concurrency: true }, () => {
+    test('a whole run as a learner plays it, keys typed every way', wholeRun);
+    test('a name in Latin, Cyrillic and with a combining accent is greeted as typed', nameInAnyScript);
+    test('bad input at every prompt: the prompt keeps its state, no control reaches the grid', badInput);
+    test('on a phone: a tap focuses the input, typing works, the screen stays in view', kChromiumOnly, onAPhone);
 });

@@ -1,4 +1,4 @@
-// The drill's page in headless Chromium, watched the way a learner sees it: the 80 x 25
+// The drill's page in a browser, watched the way a learner sees it: the 80 x 25
 // cells of the grid with their colours (data-row, f<N> b<N>), the cursor (data-cursor), and
 // keys typed every way a browser delivers them.
 import { existsSync } from 'node:fs';
@@ -17,10 +17,19 @@ export const kTimeout = 20_000; // generous: the machine may be busy
 // Debian's Chromium, as root without its sandbox, and without the background connections it
 // would try on a closed network. Playwright gives it a fresh profile directory.
 export async function launchBrowser() {
+    return chromium.launch(chromiumOptions());
+}
+
+// The same with a profile in `dir`: no incognito context, as an installed app needs.
+export async function launchProfile(dir, contextOptions = {}) {
+    return chromium.launchPersistentContext(dir, { ...chromiumOptions(), ...contextOptions });
+}
+
+function chromiumOptions() {
     if (!existsSync(kChromium)) {
         throw new Error(`no Chromium at ${kChromium}: run scripts/deps.sh --browser (as root)`);
     }
-    return chromium.launch({
+    return {
         executablePath: kChromium,
         headless: true,
         chromiumSandbox: false,
@@ -33,7 +42,7 @@ export async function launchBrowser() {
             '--disable-component-update',
             '--disable-sync',
         ],
-    });
+    };
 }
 
 export function pageUrl(file) {
@@ -369,14 +378,20 @@ export class Keys {
     press(name) {
         return this.page.keyboard.press(name);
     }
+
+    // Every key has a name here (WebDriver's drivers lack some).
+    lacks() {
+        return false;
+    }
 }
 
 // The ways of typing a text, as one table: each types `text` and nothing else.
 export const kTypings = [
     { name: 'key events', type: (keys, text) => keys.pressEach(text) },
     { name: 'inserted text', type: (keys, text) => keys.insert(text) },
-    { name: "playwright's typing", type: (keys, text) => keys.type(text) },
-    { name: 'dead-key composition', type: (keys, text) => keys.composeEach(text) },
+    { name: "the driver's typing", type: (keys, text) => keys.type(text) },
+    // Through the DevTools protocol: Chromium only.
+    { name: 'dead-key composition', type: (keys, text) => keys.composeEach(text), chromiumOnly: true },
 ];
 
 // --- The sound, through a stand-in for the Web Audio API that starts suspended, as a
