@@ -85,6 +85,11 @@ if grep -q '<project_license>MIT</project_license>' "$metainfo" &&
 else
     fail "metainfo: the licences are not MIT and CC0-1.0"
 fi
+# A copy of the page or the site travels without the package: each carries the licence.
+for page in usr/share/prozent/prozent.html usr/share/prozent/site/index.html; do
+    check "/$page carries the MIT licence" grep -q 'Permission is hereby granted, free of charge' \
+        "$root/$page"
+done
 late=$(find "$root" -newermt "@$built" | head -n 5)
 check "no file dated after the build" [ -z "$late" ]
 [ -z "$late" ] || printf '%s\n' "$late" >&2

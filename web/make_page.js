@@ -1,11 +1,13 @@
 // Puts the compiled drill (its JavaScript and its WebAssembly, the latter as a data: URL in
 // a script element that never runs) and the style into the page shell, with a
-// Content-Security-Policy that allows the script and the style by hash and nothing else.
+// Content-Security-Policy that allows the script and the style by hash and nothing else,
+// and the licence in a comment, so that a copy of the page carries it.
 //   node make_page.js SHELL STYLE SCRIPT WASM OUT
 // make_site.js builds the served form of the page through makePage() too.
 'use strict';
 const crypto = require('crypto');
 const fs = require('fs');
+const path = require('path');
 
 const hash = (text) =>
     `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`;
@@ -20,7 +22,8 @@ function checkInline(name, text, end) {
 
 // The page from its shell and parts. `scripts` are further inline scripts the shell holds,
 // allowed by their hashes too; `sources` adds sources to the policy's directives.
-function makePage({shell, style, script, wasmBytes, scripts = [], sources = {}}) {
+function makePage({shell, style, script, wasmBytes, licence, scripts = [], sources = {}}) {
+    if (licence.includes('--')) throw new Error('make_page: the licence cannot be a comment');
     checkInline('style', style, '</style');
     for (const text of [script, ...scripts]) checkInline('script', text, '</script');
     const wasm = 'data:application/wasm;base64,' + wasmBytes.toString('base64');
@@ -37,8 +40,10 @@ function makePage({shell, style, script, wasmBytes, scripts = [], sources = {}})
     }
     const policy = Object.entries(directives).map(([name, list]) => `${name} ${list.join(' ')}`)
         .join('; ');
-    const parts = {'@CSP@': policy, '@STYLE@': style, '@SCRIPT@': script, '@WASM@': wasm};
-    const page = shell.replace(/@CSP@|@STYLE@|@SCRIPT@|@WASM@/g, (key) => parts[key]);
+    const parts = {
+        '@CSP@': policy, '@STYLE@': style, '@SCRIPT@': script, '@WASM@': wasm, '@LICENSE@': licence,
+    };
+    const page = shell.replace(/@CSP@|@STYLE@|@SCRIPT@|@WASM@|@LICENSE@/g, (key) => parts[key]);
     return {page, policy, wasm};
 }
 
@@ -48,6 +53,7 @@ function readParts(shellFile, styleFile, scriptFile, wasmFile) {
         style: fs.readFileSync(styleFile, 'utf8').trim(),
         script: fs.readFileSync(scriptFile, 'utf8').trim(),
         wasmBytes: fs.readFileSync(wasmFile),
+        licence: fs.readFileSync(path.join(__dirname, '..', 'LICENSE'), 'utf8').trim(),
     };
 }
 
