@@ -1,7 +1,7 @@
 // The drill's page in headless Chromium, played the way a learner plays it: every screen at
 // its cells, in its colours, with its cursor, as the shared screens describe them for every
-// front end; keys typed every way a browser delivers them; bad input at every prompt; a
-// phone with a touch screen; the sound woken by the first gesture.
+// front end; keys typed every way a browser delivers them; bad input at every prompt; the
+// sound woken by the first gesture. Phones have their own tests (phone.test.mjs).
 //
 //   node tests/web/drill.test.mjs build-web/prozent.html
 //   UPDATE_SCREENSHOTS=1 node tests/web/drill.test.mjs build-web/prozent.html   (docs/screens/)
@@ -417,82 +417,6 @@ test('bad input at every prompt: the prompt keeps its state, no control reaches 
     await waitForLineBelow(page);
     await page.mouse.click(500, 300);
     await waitForScreen(page, 'title');
-    assert.deepEqual(errors, []);
-    await context.close();
-});
-
-// --- A phone: a tap opens the keyboard, typing works, the whole screen stays in view.
-
-// The grid's box against the visual viewport, in CSS pixels of the layout viewport.
-function gridInView(page) {
-    return page.evaluate(() => {
-        const grid = document.querySelector('[data-row]').parentElement;
-        const r = grid.getBoundingClientRect();
-        const v = window.visualViewport;
-        const view = { left: v.offsetLeft, top: v.offsetTop, right: v.offsetLeft + v.width, bottom: v.offsetTop + v.height };
-        const inside = r.left >= view.left - 0.5 && r.top >= view.top - 0.5 &&
-            r.right <= view.right + 0.5 && r.bottom <= view.bottom + 0.5;
-        const fmt = (b) => [b.left, b.top, b.right, b.bottom].map((n) => n.toFixed(1)).join(',');
-        return { inside, grid: fmt(r), view: fmt(view), width: r.width, height: r.height };
-    });
-}
-
-async function expectGridInView(page, what) {
-    // The page may fit the grid a frame after the viewport changes.
-    let box = null;
-    for (const end = Date.now() + 5_000; Date.now() < end;) {
-        box = await gridInView(page);
-        if (box.inside) break;
-        await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    assert.ok(box.inside, `${what}: the grid ${box.grid} lies inside the visual viewport ${box.view}`);
-    return box;
-}
-
-test('on a phone: a tap focuses the input, typing works, the screen stays in view', async () => {
-    const phone = devices['Pixel 7'];
-    const { context, page, keys, errors } = await openDrill({ ...phone });
-    await page.goto(url);
-    await waitForScreen(page, 'title');
-    let box = await expectGridInView(page, 'upright phone');
-    assert.ok(box.width >= 0.9 * phone.viewport.width, `the grid uses the width: ${box.grid}`);
-
-    // Nothing focused, as after the page scrolled or the keyboard was closed; a tap on the
-    // screen focuses the invisible input that opens the on-screen keyboard.
-    await page.evaluate(() => document.activeElement?.blur());
-    assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
-    await page.tap('[data-row="12"]');
-    const focused = await page.evaluate(() => {
-        const e = document.activeElement;
-        const style = getComputedStyle(e);
-        const r = e.getBoundingClientRect();
-        return {
-            editable: ['INPUT', 'TEXTAREA'].includes(e.tagName) || e.isContentEditable,
-            invisible: Number(style.opacity) === 0 || r.width * r.height <= 4 ||
-                style.color === 'transparent' || style.clipPath !== 'none',
-        };
-    });
-    assert.deepEqual(focused, { editable: true, invisible: true });
-    const woken = await sound(page);
-    assert.ok(woken.resumes >= 1, `the tap wakes the sound: ${JSON.stringify(woken)}`);
-
-    // The on-screen keyboard sends text without keys; its Enter key is a key.
-    await keys.insert('Jö');
-    await waitForText(page, 12, 18, 'Vorname: Jö');
-    await expectBlinkingCursor(page);
-
-    // The keyboard takes the lower part of the window: the screen shrinks into the rest.
-    await page.setViewportSize({ width: phone.viewport.width, height: 420 });
-    box = await expectGridInView(page, 'with the on-screen keyboard open');
-    await waitForText(page, 12, 18, 'Vorname: Jö');
-
-    // Turned sideways.
-    await page.setViewportSize({ width: 839, height: 360 });
-    await expectGridInView(page, 'sideways');
-
-    await page.keyboard.press('Enter');
-    await waitForScreen(page, 'intro', { name: 'Jö', stars: '*'.repeat(14) });
-    await expectGridInView(page, 'sideways, the greeting');
     assert.deepEqual(errors, []);
     await context.close();
 });

@@ -117,6 +117,8 @@ function illegible(layout) {
         ? null : `cells of ${width.toFixed(2)} x ${height.toFixed(2)} CSS px`;
 }
 
+const cellWidth = (layout) => (layout.rows[0].right - layout.rows[0].left) / 80;
+
 const cellSize = (layout) => {
     const r = layout.rows[0];
     return `${((r.right - r.left) / 80).toFixed(2)} x ${(r.bottom - r.top).toFixed(2)}`;
@@ -197,9 +199,11 @@ const kPhones = [
     { name: 'upright, keyboard open', width: 390, height: 844, open: 420, keyboard: true },
     { name: 'sideways', width: 844, height: 390, keyboard: false },
     { name: 'sideways, keyboard open', width: 844, height: 390, open: 180, keyboard: true, shot: 'phone-landscape-keyboard' },
+    // The smallest phone, its keyboard leaving the least room to work in.
+    { name: 'small, keyboard open', width: 320, height: 568, open: 180, keyboard: true },
 ];
 
-const figures = [];
+const figures = new Map(); // the cell size per viewport, for the log
 
 for (const phoneCase of kPhones) {
     test(`phone ${phoneCase.name} (${phoneCase.width} x ${phoneCase.open ?? phoneCase.height}): the work legible and in view`, async () => {
@@ -207,7 +211,7 @@ for (const phoneCase of kPhones) {
         await page.goto(url);
         await waitForScreen(page, 'title');
         let layout = await expectWorkInView(page, [[18, 'Vorname:']], 'the name prompt');
-        figures.push(`${phoneCase.width} x ${phoneCase.height}: cells ${cellSize(layout)} CSS px`);
+        figures.set(`${phoneCase.width} x ${phoneCase.height}, keyboard closed`, cellSize(layout));
 
         // Until the keyboard has shown, a line says how to get it, beside the work.
         assert.ok(layout.hint, 'a line says to tap for the keyboard');
@@ -221,7 +225,7 @@ for (const phoneCase of kPhones) {
             await page.setViewportSize({ width: phoneCase.width, height: phoneCase.open });
             layout = await expectWorkInView(page, [[18, 'Vorname:']], 'the name prompt, keyboard open');
             assert.equal(layout.hint, null, 'the line about the keyboard has gone');
-            figures.push(`${phoneCase.width} x ${phoneCase.open}: cells ${cellSize(layout)} CSS px`);
+            figures.set(`${phoneCase.width} x ${phoneCase.open}, keyboard open`, cellSize(layout));
         }
 
         // A long name, from the on-screen keyboard.
@@ -234,7 +238,11 @@ for (const phoneCase of kPhones) {
         await waitForScreen(page, 'intro', { name, stars: '*'.repeat(name.length + 12) });
         await keys.press('Enter');
         await waitForScreen(page, 'count', { name, stars: '*'.repeat(name.length + 12) });
-        await expectWorkInView(page, [[17, 'Wieviel Aufgaben möchtest Du lösen ?']], 'the count prompt');
+        // The question and the cursor behind it take columns 8 to 47: where fewer columns
+        // fit in view, the question's end.
+        const columns = Math.floor((layout.view.right - layout.view.left) / cellWidth(layout));
+        const question = columns >= 40 ? 'Wieviel Aufgaben möchtest Du lösen ?' : 'Du lösen ?';
+        await expectWorkInView(page, [[17, question]], 'the count prompt');
         await keys.insert('1');
         await keys.press('Enter');
 
@@ -246,12 +254,14 @@ for (const phoneCase of kPhones) {
         await waitFor(page, (s) => (s.cursor.row === 20 && s.cursor.column > 33 ? null : 'no echo'), 'the long answer');
         await expectWorkInView(page, [[17, taskLine], [20, 'Mein Ergebnis in kg:']], 'the long answer typed');
         assert.equal(await blinkingCursorFault(page), null);
-        if (phoneCase.shot) await screenshot(page, phoneCase.shot);
         await keys.press('Escape');
 
         // A wrong answer: the worked solution, and under it the Enter prompt with as much of
         // the solution above it as fits.
         await keys.insert(answerFor(task, 100));
+        await waitForText(page, 33, 20, answerFor(task, 100));
+        await expectWorkInView(page, [[17, taskLine], [20, 'Mein Ergebnis in kg:']], 'the answer typed');
+        if (phoneCase.shot) await screenshot(page, phoneCase.shot);
         await keys.press('Enter');
         await waitForScreen(page, 'enter_prompt');
         const solved = await waitForScreen(page, 'worked_solution', taskValues(task.p, task.G));
@@ -267,10 +277,11 @@ for (const phoneCase of kPhones) {
         const middle = { x: (view.left + view.right) / 2, y: (view.top + view.bottom) / 2 };
         const topSeen = (l) => rowsInView(l, 3, 4, 10);
         const rightSeen = (l) => within(cellBox(l, 77, 3), l.view);
+        assert.ok(!topSeen(layout) || !rightSeen(layout), `part of the solution out of view: ${fmt(layout.view)}`);
         if (!topSeen(layout)) {
             await drag(cdp, { x: middle.x, y: view.top + 5 }, { x: middle.x, y: view.bottom - 5 });
             layout = await waitForLayout(page, topSeen, 'one drag down shows row 3 of the worked solution');
-        } else if (!rightSeen(layout)) {
+        } else {
             await drag(cdp, { x: view.right - 10, y: middle.y }, { x: view.left + 10, y: middle.y });
             layout = await waitForLayout(page, rightSeen, 'one drag sideways shows the right end of row 3');
         }
@@ -365,7 +376,7 @@ test('tablets and laptops keep the whole screen', async () => {
         assert.ok(screenWidth >= 0.9 * width || (rowHeight + 1) * 26.25 > height,
                   `${larger.name}: the screen ${fmt(layout.screen)} fills the window`);
         assert.equal(illegible(layout), null, larger.name);
-        figures.push(`${larger.name} ${width} x ${height}: cells ${cellSize(layout)} CSS px, whole`);
+        figures.set(`${larger.name} ${width} x ${height}, whole screen`, cellSize(layout));
         // On a touch screen the line about the keyboard shows below the screen.
         assert.equal(!!layout.hint, larger.hint, `${larger.name}: the line about the keyboard`);
         if (layout.hint) {
@@ -378,5 +389,5 @@ test('tablets and laptops keep the whole screen', async () => {
 });
 
 after(() => {
-    console.log(figures.map((f) => `# ${f}`).join('\n'));
+    for (const [where, size] of figures) console.log(`# ${where}: cells ${size} CSS px`);
 });
