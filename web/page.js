@@ -611,7 +611,7 @@ var page = (() => {
     // Touch: one finger drags the view (and may fling it); two fingers pinching in show the
     // whole screen, spreading out again the legible view; a double tap does either.
     let drag = null;
-    let pinch = 0;
+    let pinch = null; // {apart: the fingers' first distance, ours: the gesture is the page's, done}
     let lastTap = null;
     let flinging = 0;
     const spread = (touches) =>
@@ -648,10 +648,10 @@ var page = (() => {
         cancelAnimationFrame(flinging);
         flinging = 0;
         drag = null;
-        pinch = 0;
+        pinch = null;
         if (view.zoomed) return;
         if (e.touches.length === 2) {
-            pinch = spread(e.touches);
+            pinch = {apart: spread(e.touches), ours: view.overview, done: false};
             lastTap = null;
         } else if (e.touches.length === 1) {
             const t = e.touches[0];
@@ -662,16 +662,20 @@ var page = (() => {
 
     document.addEventListener('touchmove', (e) => {
         if (pinch && e.touches.length === 2) {
-            if (view.overview) e.preventDefault(); // spreading the whole screen is ours
-            const ratio = spread(e.touches) / pinch;
-            if ((view.reading && ratio < 0.8) || (view.overview && ratio > 1.25)) {
-                pinch = 0;
+            // Spreading the whole screen, or the rest of a pinch that changed the view, is
+            // the page's; otherwise the browser zooms as ever (it cannot zoom out of a
+            // page that fits, so pinching in is free).
+            if (pinch.ours && e.cancelable) e.preventDefault();
+            const ratio = spread(e.touches) / pinch.apart;
+            if (!pinch.done && ((view.reading && ratio < 0.8) || (view.overview && ratio > 1.25))) {
+                pinch.ours = true;
+                pinch.done = true;
                 toggleOverview();
             }
             return;
         }
         if (!drag || !view.reading || e.touches.length !== 1) return;
-        e.preventDefault(); // nothing else may scroll, nor pull the page to reload it
+        if (e.cancelable) e.preventDefault(); // nothing else may scroll, nor reload the page
         const t = e.touches[0];
         const dx = t.clientX - drag.x;
         const dy = t.clientY - drag.y;
@@ -704,7 +708,7 @@ var page = (() => {
     });
     document.addEventListener('touchcancel', () => {
         drag = null;
-        pinch = 0;
+        pinch = null;
     });
 
     // A wheel or touchpad pans the view too (with Ctrl it zooms, the browser's business).

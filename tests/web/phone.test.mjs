@@ -76,7 +76,8 @@ function readLayout(page) {
             screen: box(rows[0].parentElement.getBoundingClientRect()),
             view: { left: v.offsetLeft, top: v.offsetTop, right: v.offsetLeft + v.width,
                 bottom: v.offsetTop + v.height },
-            hint: shown.map((e) => ({ text: e.innerText, ...box(e.getBoundingClientRect()) }))
+            hint: shown.map((e) => ({ text: e.innerText, clipped: e.scrollWidth > e.clientWidth + 1,
+                ...box(e.getBoundingClientRect()) }))
                 .find((h) => /Zum Schreiben/.test(h.text)) ?? null,
             scrolled: [window.scrollX, window.scrollY, scroller.scrollLeft, scroller.scrollTop],
         };
@@ -191,6 +192,22 @@ async function doubleTap(cdp, point) {
     }
 }
 
+// Two fingers side by side moving together or apart, from `from` to `to` CSS px apart.
+async function pinch(cdp, point, from, to, steps = 6) {
+    const t0 = Date.now() / 1000;
+    const fingers = (apart) => [{ x: point.x - apart / 2, y: point.y, id: 1 }, { x: point.x + apart / 2, y: point.y, id: 2 }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(from), timestamp: t0 });
+    for (let i = 1; i <= steps; ++i) {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(from + ((to - from) * i) / steps), timestamp: t0 + i * 0.016 });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [], timestamp: t0 + steps * 0.016 });
+}
+
+const kWholeScreenGestures = [
+    { name: 'a double tap', whole: doubleTap, back: doubleTap },
+    { name: 'a pinch', whole: (cdp, at) => pinch(cdp, at, 240, 80), back: (cdp, at) => pinch(cdp, at, 80, 240) },
+];
+
 // --- Phones: upright and sideways, the keyboard closed and open (open, the viewport is as
 // much shorter as the keyboard takes).
 
@@ -215,7 +232,8 @@ for (const phoneCase of kPhones) {
 
         // Until the keyboard has shown, a line says how to get it, beside the work.
         assert.ok(layout.hint, 'a line says to tap for the keyboard');
-        assert.ok(within(layout.hint, layout.view), `the line ${fmt(layout.hint)} in view ${fmt(layout.view)}`);
+        assert.ok(within(layout.hint, layout.view) && !layout.hint.clipped,
+                  `the line ${fmt(layout.hint)} whole in view ${fmt(layout.view)}`);
         assert.equal(/Quer/.test(layout.hint.text), phoneCase.width < phoneCase.height,
                      `upright, the line suggests turning the phone: ${layout.hint.text}`);
 
@@ -287,12 +305,14 @@ for (const phoneCase of kPhones) {
         }
         assert.match(textAt(solved, 5, 4, 9), /gegeben:/, dump(solved));
 
-        // A double tap shows all 25 rows at once, another the legible view again.
-        await doubleTap(cdp, middle);
-        layout = await waitForLayout(page, (l) => l.rows.every((r) => within(r, l.view)),
-                                     'a double tap shows the whole screen');
-        await doubleTap(cdp, middle);
-        layout = await waitForLayout(page, (l) => illegible(l) === null, 'another, the legible view');
+        // A double tap or a pinch shows all 25 rows at once; again, the legible view.
+        for (const gesture of kWholeScreenGestures) {
+            await gesture.whole(cdp, middle);
+            await waitForLayout(page, (l) => l.rows.every((r) => within(r, l.view)),
+                                `${gesture.name} shows the whole screen`);
+            await gesture.back(cdp, middle);
+            await waitForLayout(page, (l) => illegible(l) === null, `${gesture.name} again, the legible view`);
+        }
 
         // The drill's next key wait brings the view back to the work: the evaluation's
         // j/n question and the cursor.
@@ -351,6 +371,11 @@ test('on a phone: a tap focuses the input, typing works, the work stays in view'
     await page.keyboard.press('Enter');
     await waitForScreen(page, 'intro', { name: 'Jö', stars: '*'.repeat(14) });
     await expectWorkInView(page, [[24, 'Weiter mit <ENTER>']], 'sideways, the greeting');
+
+    // Spreading two fingers zooms in as the browser does: the page never blocks its zoom.
+    await pinch(keys.cdp, { x: 420, y: 100 }, 80, 240);
+    const scale = await page.evaluate(() => window.visualViewport.scale);
+    assert.ok(scale > 1.5, `the browser zoomed in: scale ${scale}`);
     assert.deepEqual(errors, []);
     await context.close();
 });
