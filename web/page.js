@@ -349,7 +349,7 @@ var page = (() => {
     const kRowPerEm = 1.15;   // a row's height per em of its type, room for every glyph
     const kTapSlop = 10;      // CSS px a finger may move and still tap
     const kDoubleTap = 350;   // ms between the taps of a double tap
-    const kFlingDecay = 325;  // ms: how soon a flung view comes to rest
+    const kFlingDecay = 325;  // ms the finger's last speed carries a flung view on
     const hint = document.getElementById('hint');
     const probe = document.createElement('span');
     probe.textContent = '0'.repeat(kColumns);
@@ -405,8 +405,8 @@ var page = (() => {
         const height = v ? v.height * zoom : window.innerHeight;
         const dpr = window.devicePixelRatio || 1;
         let size = wholeSize(width, height, dpr);
+        const wasSmall = view.small;
         view.small = size.font < kLegibleFont;
-        const wasReading = view.reading;
         view.reading = view.small && !view.overview;
         const portrait = width < height;
         // On a small screen the line about the keyboard takes a strip below the view.
@@ -441,11 +441,11 @@ var page = (() => {
         if (view.reading) {
             frame.style.left = '0';
             frame.style.top = '0';
-            if (!wasReading) { // the title builds at the top, in the middle
+            if (!wasSmall) { // the title builds at the top, in the middle
                 view.x = (kColumns * size.cell - width) / 2;
                 view.y = 0;
             }
-            place(false);
+            place('');
         } else {
             left = view.left + (width - kColumns * size.cell) / 2;
             top = view.top + (view.height - kHeightInRows * size.row) / 2;
@@ -485,14 +485,26 @@ var page = (() => {
         return Math.min(Math.max(at, 0), content - size);
     }
 
-    // Puts the frame where the view shows the screen from (x, y), gliding or at once.
-    function place(glide) {
+    // Puts the frame where the view shows the screen from (x, y): at once, or moving there
+    // as a `glide` (a short move to the work) or a `fling` (coming to rest after a drag).
+    function place(motion) {
         view.x = settle(view.x, kColumns * view.cell, view.width);
         view.y = settle(view.y, view.content, view.height);
         const x = Math.round((view.left - view.x) * view.dpr) / view.dpr;
         const y = Math.round(view.top - view.y);
-        frame.classList.toggle('glide', glide && !(reducedMotion && reducedMotion.matches));
+        const moving = !(reducedMotion && reducedMotion.matches);
+        frame.classList.toggle('glide', moving && motion === 'glide');
+        frame.classList.toggle('fling', moving && motion === 'fling');
         frame.style.transform = `translate(${x}px, ${y}px)`;
+    }
+
+    // Where a move under way has taken the frame so far: the view stays there.
+    function halt() {
+        if (!frame.classList.contains('glide') && !frame.classList.contains('fling')) return;
+        const shown = new DOMMatrix(getComputedStyle(frame).transform);
+        view.x = view.left - shown.m41;
+        view.y = view.top - shown.m42;
+        place('');
     }
 
     // The least move that brings [from, to] into a view of `size` at `at`.
@@ -529,7 +541,7 @@ var page = (() => {
     }
 
     // At a key wait: the view goes back to the work, from wherever the learner took it.
-    function follow(glide) {
+    function follow(motion) {
         if (view.overview) {
             view.overview = false;
             fit();
@@ -540,7 +552,7 @@ var page = (() => {
         const work = workCells(columns, rows);
         view.x = nearest(view.x, (work.left - 1) * view.cell, work.right * view.cell, view.width);
         view.y = nearest(view.y, (work.top - 1) * view.row, work.bottom * view.row, view.height);
-        place(glide);
+        place(motion);
     }
 
     // After the farewell, or when the drill stopped: the line below the screen, centred.
@@ -549,11 +561,11 @@ var page = (() => {
         if (!view.reading || view.zoomed) return;
         view.x = (kColumns * view.cell - view.width) / 2;
         view.y = nearest(view.y, again.offsetTop, view.content, view.height);
-        place(true);
+        place('glide');
     }
 
     function onState(state) {
-        if (state === 'key') follow(true);
+        if (state === 'key') follow('glide');
         else if (state === 'restart' || state === 'stopped') showLine();
     }
 
@@ -569,7 +581,7 @@ var page = (() => {
         keyboardSeen = true;
         hint.hidden = true;
         fit();
-        if (screen.dataset.state === 'key') follow(false);
+        if (screen.dataset.state === 'key') follow('');
     }
 
     // A tap focuses the input; where the input has the focus but the keyboard is down (the
@@ -594,7 +606,7 @@ var page = (() => {
         fit();
         if (view.keyboardUp && document.activeElement === input) keyboardShown();
         if (view.width + 'x' + view.height === before) return;
-        if (screen.dataset.state === 'key') follow(false);
+        if (screen.dataset.state === 'key') follow('');
         clearTimeout(settling);
         settling = setTimeout(refit, 300);
     }
@@ -613,40 +625,26 @@ var page = (() => {
     let drag = null;
     let pinch = null; // {apart: the fingers' first distance, ours: the gesture is the page's, done}
     let lastTap = null;
-    let flinging = 0;
     const spread = (touches) =>
         Math.hypot(touches[0].clientX - touches[1].clientX, touches[0].clientY - touches[1].clientY);
 
+    // A drag let go in motion flings the view on, slowing as a flick on a phone does: as
+    // far as the finger's last speed carries in kFlingDecay ms.
     function fling(trail) {
         const last = trail[trail.length - 1];
         const first = trail.find((p) => last.t - p.t <= 100);
         const dt = last.t - first.t;
         if (dt <= 0 || (reducedMotion && reducedMotion.matches)) return;
-        let vx = (last.x - first.x) / dt;
-        let vy = (last.y - first.y) / dt;
+        const vx = (last.x - first.x) / dt;
+        const vy = (last.y - first.y) / dt;
         if (Math.hypot(vx, vy) < 0.3) return;
-        let before = performance.now();
-        const step = () => {
-            // The frame's own time may lie before the touch's end: the clock, then.
-            const now = performance.now();
-            const elapsed = Math.min(now - before, 50);
-            before = now;
-            const at = view.x + ',' + view.y;
-            view.x -= vx * elapsed;
-            view.y -= vy * elapsed;
-            place(false);
-            const decay = Math.exp(-elapsed / kFlingDecay);
-            vx *= decay;
-            vy *= decay;
-            const moving = Math.hypot(vx, vy) > 0.02 && view.x + ',' + view.y !== at;
-            flinging = moving ? requestAnimationFrame(step) : 0;
-        };
-        flinging = requestAnimationFrame(step);
+        view.x -= vx * kFlingDecay;
+        view.y -= vy * kFlingDecay;
+        place('fling');
     }
 
     document.addEventListener('touchstart', (e) => {
-        cancelAnimationFrame(flinging);
-        flinging = 0;
+        halt();
         drag = null;
         pinch = null;
         if (view.zoomed) return;
@@ -683,7 +681,7 @@ var page = (() => {
         drag.moved = true;
         view.x = drag.fromX - dx;
         view.y = drag.fromY - dy;
-        place(false);
+        place('');
         drag.trail.push({t: e.timeStamp, x: t.clientX, y: t.clientY});
         while (drag.trail.length > 2 && e.timeStamp - drag.trail[0].t > 100) drag.trail.shift();
     }, {passive: false});
@@ -718,7 +716,7 @@ var page = (() => {
         const unit = e.deltaMode === 1 ? view.row : e.deltaMode === 2 ? view.height : 1;
         view.x += e.deltaX * unit;
         view.y += e.deltaY * unit;
-        place(false);
+        place('');
     }, {passive: false});
     document.addEventListener('keydown', keyboardShown);
     input.addEventListener('input', keyboardShown);

@@ -172,6 +172,15 @@ async function waitForLayout(page, check, what) {
     assert.fail(`${what}: rows ${layout.rows.map(fmt).join(' ')} view ${fmt(layout.view)}`);
 }
 
+// The layout once the view has come to rest: nothing that holds the grid is moving.
+async function settledLayout(page) {
+    await page.waitForFunction(() => {
+        const grid = document.querySelector('[data-row]').parentElement;
+        return !document.getAnimations().some((a) => a.effect?.target?.contains?.(grid));
+    });
+    return readLayout(page);
+}
+
 // --- Touch, as the touch screen sends it: points in CSS pixels, times 16 ms apart.
 
 async function drag(cdp, from, to, steps = 8) {
@@ -305,13 +314,16 @@ for (const phoneCase of kPhones) {
         }
         assert.match(textAt(solved, 5, 4, 9), /gegeben:/, dump(solved));
 
-        // A double tap or a pinch shows all 25 rows at once; again, the legible view.
+        // A double tap or a pinch shows all 25 rows at once; again, the legible view where
+        // it was.
         for (const gesture of kWholeScreenGestures) {
+            const before = fmt((await settledLayout(page)).screen);
             await gesture.whole(cdp, middle);
             await waitForLayout(page, (l) => l.rows.every((r) => within(r, l.view)),
                                 `${gesture.name} shows the whole screen`);
             await gesture.back(cdp, middle);
-            await waitForLayout(page, (l) => illegible(l) === null, `${gesture.name} again, the legible view`);
+            layout = await waitForLayout(page, (l) => illegible(l) === null && fmt(l.screen) === before,
+                                         `${gesture.name} again, the legible view at ${before}`);
         }
 
         // The drill's next key wait brings the view back to the work: the evaluation's
