@@ -60,8 +60,8 @@ async function screenshot(page, name) {
 // --- The layout as the learner sees it.
 
 // The boxes of the 25 rows and of the screen, the visual viewport (all in the layout
-// viewport's CSS pixels), the line about the keyboard when it shows, and how far the
-// document has scrolled.
+// viewport's CSS pixels), the line about the keyboard and the line below the screen when
+// they show, and how far the document has scrolled.
 function readLayout(page) {
     return page.evaluate(() => {
         const box = (r) => ({ left: r.left, top: r.top, right: r.right, bottom: r.bottom });
@@ -80,6 +80,9 @@ function readLayout(page) {
                 ...box(e.getBoundingClientRect()) }))
                 .find((h) => /Zum Schreiben/.test(h.text)) ?? null,
             scrolled: [window.scrollX, window.scrollY, scroller.scrollLeft, scroller.scrollTop],
+            again: [document.getElementById('again')].filter((e) => e.checkVisibility({ visibilityProperty: true }))
+                .map((e) => ({ clipped: e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1,
+                    ...box(e.getBoundingClientRect()) }))[0] ?? null,
         };
     });
 }
@@ -332,6 +335,12 @@ for (const phoneCase of kPhones) {
         await keys.press('Enter');
         await waitForText(page, 12, 23, 'Arbeitszeit: ');
         await expectWorkInView(page, [[21, 'Gib entweder ein  j']], 'the evaluation');
+
+        // After the farewell the line below the screen shows whole, in view.
+        await keys.key('n');
+        await waitForScreen(page, 'farewell', { name, stars: '*'.repeat(name.length + 12) });
+        await waitForLayout(page, (l) => l.again && within(l.again, l.view) && !l.again.clipped,
+                            'the line below the screen');
         assert.deepEqual(errors, []);
         await context.close();
     });
