@@ -346,6 +346,38 @@ for (const phoneCase of kPhones) {
     });
 }
 
+// --- The view's moves: brief glides, or jumps for whoever asked for less motion.
+
+const kMotions = [
+    { reducedMotion: 'no-preference', glides: true },
+    { reducedMotion: 'reduce', glides: false },
+];
+
+test('the view glides to the work, and jumps there under prefers-reduced-motion', async () => {
+    for (const motion of kMotions) {
+        const { context, page, keys, errors } = await openDrill({ ...phone(844, 180), reducedMotion: motion.reducedMotion });
+        await context.addInitScript(() => {
+            window.__glides = 0;
+            document.addEventListener('transitionrun', (e) => {
+                if (e.target.querySelector?.('[data-row]')) window.__glides += 1;
+            });
+        });
+        await page.goto(url);
+        await waitForScreen(page, 'title');
+        await keys.insert('Al');
+        await keys.press('Enter');
+        await waitForScreen(page, 'intro', { name: 'Al', stars: '*'.repeat(14) });
+        await expectWorkInView(page, [[24, 'Weiter mit <ENTER>']], `${motion.reducedMotion}: the greeting`);
+        await keys.press('Enter');
+        await waitForScreen(page, 'count', { name: 'Al', stars: '*'.repeat(14) });
+        await expectWorkInView(page, [[17, 'Wieviel Aufgaben']], `${motion.reducedMotion}: the count prompt`);
+        const glides = await page.evaluate(() => window.__glides);
+        assert.equal(glides > 0, motion.glides, `${motion.reducedMotion}: ${glides} moves glided`);
+        assert.deepEqual(errors, []);
+        await context.close();
+    }
+});
+
 // --- The phone as a learner first meets it (Chromium's Pixel 7): a tap focuses the input
 // that opens the keyboard, typing works, the work stays in view as the keyboard opens and
 // the phone turns.
