@@ -69,6 +69,7 @@ var page = (() => {
 
     function setState(state) {
         screen.dataset.state = state;
+        onState(state); // the view follows (see below)
     }
 
     let cursorX = 1;
@@ -320,48 +321,394 @@ var page = (() => {
         wakeRestart();
         const selection = window.getSelection();
         if (selection && !selection.isCollapsed) return;
-        focusInput();
+        if (!focusForTap()) focusInput();
     });
 
-    // The screen fills the visible part of the window: the visual viewport, so that an
-    // on-screen keyboard does not hide any of it. Rows are whole CSS pixels high, so every
-    // row's text sits alike in its row; cells are whole device pixels wide.
+    // --- The view: how large the screen shows, and which part of it.
+    //
+    // Where the whole screen is legible in the visible part of the window (the visual
+    // viewport, so that an on-screen keyboard hides none of it), it fills that part: rows
+    // whole CSS pixels high, so every row's text sits alike in its row; cells whole device
+    // pixels wide. Where it would be smaller than legible type (a phone), the screen shows
+    // at the legible size and only part of it is in view: at each key wait that part moves
+    // the least it must to show the cursor and the text the learner answers; a drag pans it;
+    // a pinch or a double tap shows the whole screen and back. The frame moves by a
+    // transform, so the document itself never scrolls.
+    const kLegibleFont = 14;  // CSS px: the smallest type the learner works with
+    const kRowPerEm = 1.15;   // a row's height per em of its type, room for every glyph
+    const kTapSlop = 10;      // CSS px a finger may move and still tap
+    const kDoubleTap = 350;   // ms between the taps of a double tap
+    const kFlingDecay = 325;  // ms the finger's last speed carries a flung view on
+    const hint = document.getElementById('hint');
     const probe = document.createElement('span');
     probe.textContent = '0'.repeat(kColumns);
     frame.style.fontSize = '100px';
     frame.appendChild(probe);
     const advancePerEm = probe.getBoundingClientRect().width / (kColumns * 100) || 0.6;
     probe.remove();
-    function fit() {
-        const view = window.visualViewport;
-        const zoom = view ? view.scale : 1;
-        const width = view ? view.width * zoom : window.innerWidth;
-        const height = view ? view.height * zoom : window.innerHeight;
-        const dpr = window.devicePixelRatio || 1;
-        const rowHeight = Math.max(
+    const reducedMotion = window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)');
+
+    const view = {
+        small: false,    // the whole screen would not be legible in the window
+        overview: false, // the learner asked for the whole screen anyway
+        reading: false,  // small and not overview: part of the screen in view
+        zoomed: false,   // the browser is pinch-zoomed: the learner looks closer, hands off
+        x: 0,            // the screen's point at the view's top left, CSS px (reading)
+        y: 0,
+        left: 0,         // the area the screen shows in, in the layout viewport, CSS px
+        top: 0,
+        width: 0,
+        height: 0,
+        cell: 8,
+        row: 16,
+        content: 0,      // the height of the screen and the line below it
+        dpr: 1,
+        keyboardUp: false,
+    };
+
+    // On a touch screen a line says how to get the on-screen keyboard, until it has shown
+    // (or keys have come some other way).
+    const touchScreen = !!(window.matchMedia && matchMedia('(pointer: coarse)').matches);
+    let keyboardSeen = !touchScreen;
+    hint.hidden = keyboardSeen;
+    const tallest = new Map(); // per viewport width, the tallest it was: no keyboard then
+
+    function wholeSize(width, height, dpr) {
+        const row = Math.max(
             2, Math.floor(Math.min((width / kColumns) * kCellShape, height / kHeightInRows)));
-        const cellWidth =
-            Math.max(1, Math.floor(Math.min(width / kColumns, rowHeight * kWidestCell) * dpr)) /
-            dpr;
-        const fontSize = Math.min(cellWidth / advancePerEm, rowHeight / 1.15);
+        const cell =
+            Math.max(1, Math.floor(Math.min(width / kColumns, row * kWidestCell) * dpr)) / dpr;
+        return {cell, row, font: Math.min(cell / advancePerEm, row / kRowPerEm)};
+    }
+
+    function legibleSize(dpr) {
+        const row = Math.ceil(kLegibleFont * kRowPerEm);
+        const cell = Math.ceil(kLegibleFont * advancePerEm * dpr) / dpr;
+        return {cell, row, font: Math.min(cell / advancePerEm, row / kRowPerEm)};
+    }
+
+    function fit() {
+        const v = window.visualViewport;
+        const zoom = v ? v.scale : 1;
+        const width = v ? v.width * zoom : window.innerWidth;
+        const height = v ? v.height * zoom : window.innerHeight;
+        const dpr = window.devicePixelRatio || 1;
+        let size = wholeSize(width, height, dpr);
+        const wasSmall = view.small;
+        view.small = size.font < kLegibleFont;
+        view.reading = view.small && !view.overview;
+        const portrait = width < height;
+        // On a small screen the line about the keyboard takes a strip below the view.
+        const legible = legibleSize(dpr);
+        const hinted = !hint.hidden && view.small;
+        const strip = hinted ? Math.ceil((portrait ? 2.5 : 1.5) * legible.row) : 0;
+        if (view.overview && view.small) size = wholeSize(width, height - strip, dpr);
+        else if (view.reading) size = legible;
         // The browser lays out in 64ths of a CSS pixel (or of a device pixel): whole device
         // pixels are exact in it only at some ratios.
         frame.classList.toggle('mend-seams', !Number.isInteger(64 / dpr));
-        frame.style.setProperty('--cell', cellWidth + 'px');
-        frame.style.setProperty('--row', rowHeight + 'px');
-        frame.style.fontSize = fontSize.toFixed(2) + 'px';
-        if (zoom > 1.001) return; // pinch-zoomed: the learner looks closer, leave it be
-        const left = (view ? view.offsetLeft : 0) + (width - kColumns * cellWidth) / 2;
-        const top = (view ? view.offsetTop : 0) + (height - kHeightInRows * rowHeight) / 2;
-        frame.style.left = Math.round(Math.max(0, left) * dpr) / dpr + 'px';
-        frame.style.top = Math.round(Math.max(0, top)) + 'px';
+        frame.classList.toggle('reading', view.reading);
+        frame.style.setProperty('--cell', size.cell + 'px');
+        frame.style.setProperty('--row', size.row + 'px');
+        frame.style.setProperty('--view-width', width + 'px');
+        frame.style.fontSize = size.font.toFixed(2) + 'px';
+        view.cell = size.cell;
+        view.row = size.row;
+        view.dpr = dpr;
+        view.zoomed = zoom > 1.001;
+        if (view.zoomed) return; // pinch-zoomed: the learner looks closer, leave it be
+        const key = Math.round(width);
+        tallest.set(key, Math.max(tallest.get(key) || 0, height));
+        view.keyboardUp = height < 0.8 * tallest.get(key);
+        view.left = v ? v.offsetLeft : 0;
+        view.top = v ? v.offsetTop : 0;
+        view.width = width;
+        view.height = height - strip;
+        view.content = again.hidden ? kHeightInRows * size.row : again.offsetTop + again.offsetHeight;
+        let left = 0;
+        let top = 0;
+        if (view.reading) {
+            frame.style.left = '0';
+            frame.style.top = '0';
+            if (!wasSmall) { // the title builds at the top, in the middle
+                view.x = (kColumns * size.cell - width) / 2;
+                view.y = 0;
+            }
+            place('');
+        } else {
+            left = view.left + (width - kColumns * size.cell) / 2;
+            top = view.top + (view.height - kHeightInRows * size.row) / 2;
+            left = Math.round(Math.max(0, left) * dpr) / dpr;
+            top = Math.round(Math.max(0, top));
+            frame.classList.remove('glide');
+            frame.style.transform = '';
+            frame.style.left = left + 'px';
+            frame.style.top = top + 'px';
+        }
+        if (hint.hidden) return;
+        hint.classList.toggle('portrait', hinted && portrait);
+        const style = hint.style;
+        if (hinted) { // a strip at the foot of the visible part of the window
+            style.left = view.left + 'px';
+            style.top = view.top + view.height + 'px';
+            style.width = width + 'px';
+            style.height = strip + 'px';
+            style.fontSize = legible.font.toFixed(2) + 'px';
+            style.lineHeight = legible.row + 'px';
+            style.paddingTop = Math.floor(legible.row / 4) + 'px';
+        } else { // in the place of the line below the screen
+            style.left = left + 'px';
+            style.top = top + (kRows + 0.25) * size.row + 'px';
+            style.width = kColumns * size.cell + 'px';
+            style.height = size.row + 'px';
+            style.fontSize = frame.style.fontSize;
+            style.lineHeight = size.row + 'px';
+            style.paddingTop = '0';
+        }
+    }
+
+    // Where the screen's content does not fill the view it is centred; otherwise the view
+    // stays on it.
+    function settle(at, content, size) {
+        if (content <= size) return (content - size) / 2;
+        return Math.min(Math.max(at, 0), content - size);
+    }
+
+    // Puts the frame where the view shows the screen from (x, y): at once, or moving there
+    // as a `glide` (a short move to the work) or a `fling` (coming to rest after a drag).
+    function place(motion) {
+        view.x = settle(view.x, kColumns * view.cell, view.width);
+        view.y = settle(view.y, view.content, view.height);
+        const x = Math.round((view.left - view.x) * view.dpr) / view.dpr;
+        const y = Math.round(view.top - view.y);
+        const moving = !(reducedMotion && reducedMotion.matches);
+        frame.classList.toggle('glide', moving && motion === 'glide');
+        frame.classList.toggle('fling', moving && motion === 'fling');
+        frame.style.transform = `translate(${x}px, ${y}px)`;
+    }
+
+    // Where a move under way has taken the frame so far: the view stays there.
+    function halt() {
+        if (!frame.classList.contains('glide') && !frame.classList.contains('fling')) return;
+        const shown = new DOMMatrix(getComputedStyle(frame).transform);
+        view.x = view.left - shown.m41;
+        view.y = view.top - shown.m42;
+        place('');
+    }
+
+    // The least move that brings [from, to] into a view of `size` at `at`.
+    function nearest(at, from, to, size) {
+        if (from < at || to - from > size) return from;
+        if (to > at + size) return to - size;
+        return at;
+    }
+
+    // What the learner works on, in cells, read off the grid: the cursor, the text of its
+    // row, and the rows of text above it as far as they fit in the view (the question, the
+    // task, the worked solution); across, as much of that text as fits, the cursor always.
+    function workCells(columns, rows) {
+        const lines = [];
+        for (const element of screen.querySelectorAll('[data-row]')) {
+            lines[Number(element.dataset.row)] = element.textContent;
+        }
+        const work = {left: cursorX, right: cursorX, top: cursorY, bottom: cursorY};
+        for (let y = cursorY; y >= 1 && cursorY - y < rows; --y) {
+            const text = [...(lines[y] || '')];
+            const first = text.findIndex((ch) => ch !== ' ');
+            if (first < 0) continue;
+            let last = text.length - 1;
+            while (text[last] === ' ') --last;
+            work.top = y;
+            work.left = Math.min(work.left, first + 1);
+            work.right = Math.max(work.right, last + 1);
+        }
+        if (work.right - work.left + 1 > columns) {
+            work.left = Math.max(work.left, cursorX - columns + 1);
+            work.right = work.left + columns - 1;
+        }
+        return work;
+    }
+
+    // At a key wait: the view goes back to the work, from wherever the learner took it.
+    function follow(motion) {
+        if (view.overview) {
+            view.overview = false;
+            fit();
+        }
+        if (!view.reading || view.zoomed) return;
+        const columns = Math.max(1, Math.floor(view.width / view.cell));
+        const rows = Math.max(1, Math.floor(view.height / view.row));
+        const work = workCells(columns, rows);
+        view.x = nearest(view.x, (work.left - 1) * view.cell, work.right * view.cell, view.width);
+        view.y = nearest(view.y, (work.top - 1) * view.row, work.bottom * view.row, view.height);
+        place(motion);
+    }
+
+    // After the farewell, or when the drill stopped: the line below the screen, centred.
+    function showLine() {
+        fit();
+        if (!view.reading || view.zoomed) return;
+        view.x = (kColumns * view.cell - view.width) / 2;
+        view.y = nearest(view.y, again.offsetTop, view.content, view.height);
+        place('glide');
+    }
+
+    function onState(state) {
+        if (state === 'key') follow('glide');
+        else if (state === 'restart' || state === 'stopped') showLine();
+    }
+
+    function toggleOverview() {
+        if (!view.small || view.zoomed) return;
+        view.overview = !view.overview;
+        fit();
+    }
+
+    // The keyboard has shown (or keys came without it): the line about it goes.
+    function keyboardShown() {
+        if (keyboardSeen) return;
+        keyboardSeen = true;
+        hint.hidden = true;
+        fit();
+        if (screen.dataset.state === 'key') follow('');
+    }
+
+    // A tap focuses the input; where the input has the focus but the keyboard is down (the
+    // page gave it the focus, or the learner closed the keyboard), only focusing it afresh
+    // within the tap opens the keyboard.
+    let touchEnded = -Infinity;
+    function focusForTap() {
+        if (performance.now() - touchEnded > 1000) return false;
+        if (document.activeElement === input && !view.keyboardUp) input.blur();
+        focusInput();
+        keyboardShown();
+        return true;
+    }
+
+    // Window and visual viewport changes, at most once a frame; once more a moment later,
+    // as a keyboard's animation may leave the visual viewport's offsets stale.
+    let fitting = 0;
+    let settling = 0;
+    function refit() {
+        fitting = 0;
+        const before = view.width + 'x' + view.height;
+        fit();
+        if (view.keyboardUp && document.activeElement === input) keyboardShown();
+        if (view.width + 'x' + view.height === before) return;
+        if (screen.dataset.state === 'key') follow('');
+        clearTimeout(settling);
+        settling = setTimeout(refit, 300);
+    }
+    function scheduleFit() {
+        if (!fitting) fitting = requestAnimationFrame(refit);
     }
     fit();
-    window.addEventListener('resize', fit);
+    window.addEventListener('resize', scheduleFit);
     if (window.visualViewport) {
-        window.visualViewport.addEventListener('resize', fit);
-        window.visualViewport.addEventListener('scroll', fit);
+        window.visualViewport.addEventListener('resize', scheduleFit);
+        window.visualViewport.addEventListener('scroll', scheduleFit);
     }
+
+    // Touch: one finger drags the view (and may fling it); two fingers pinching in show the
+    // whole screen, spreading out again the legible view; a double tap does either.
+    let drag = null;
+    let pinch = null; // {apart: the fingers' first distance, ours: the gesture is the page's, done}
+    let lastTap = null;
+    const spread = (touches) =>
+        Math.hypot(touches[0].clientX - touches[1].clientX, touches[0].clientY - touches[1].clientY);
+
+    // A drag let go in motion flings the view on, slowing as a flick on a phone does: as
+    // far as the finger's last speed carries in kFlingDecay ms.
+    function fling(trail) {
+        const last = trail[trail.length - 1];
+        const first = trail.find((p) => last.t - p.t <= 100);
+        const dt = last.t - first.t;
+        if (dt <= 0 || (reducedMotion && reducedMotion.matches)) return;
+        const vx = (last.x - first.x) / dt;
+        const vy = (last.y - first.y) / dt;
+        if (Math.hypot(vx, vy) < 0.3) return;
+        view.x -= vx * kFlingDecay;
+        view.y -= vy * kFlingDecay;
+        place('fling');
+    }
+
+    document.addEventListener('touchstart', (e) => {
+        halt();
+        drag = null;
+        pinch = null;
+        if (view.zoomed) return;
+        if (e.touches.length === 2) {
+            pinch = {apart: spread(e.touches), ours: view.overview, done: false};
+            lastTap = null;
+        } else if (e.touches.length === 1) {
+            const t = e.touches[0];
+            drag = {x: t.clientX, y: t.clientY, fromX: view.x, fromY: view.y, moved: false,
+                trail: [{t: e.timeStamp, x: t.clientX, y: t.clientY}]};
+        }
+    }, {passive: true});
+
+    document.addEventListener('touchmove', (e) => {
+        if (pinch && e.touches.length === 2) {
+            // Spreading the whole screen, or the rest of a pinch that changed the view, is
+            // the page's; otherwise the browser zooms as ever (it cannot zoom out of a
+            // page that fits, so pinching in is free).
+            if (pinch.ours && e.cancelable) e.preventDefault();
+            const ratio = spread(e.touches) / pinch.apart;
+            if (!pinch.done && ((view.reading && ratio < 0.8) || (view.overview && ratio > 1.25))) {
+                pinch.ours = true;
+                pinch.done = true;
+                toggleOverview();
+            }
+            return;
+        }
+        if (!drag || !view.reading || e.touches.length !== 1) return;
+        if (e.cancelable) e.preventDefault(); // nothing else may scroll, nor reload the page
+        const t = e.touches[0];
+        const dx = t.clientX - drag.x;
+        const dy = t.clientY - drag.y;
+        if (!drag.moved && Math.hypot(dx, dy) < kTapSlop) return;
+        drag.moved = true;
+        view.x = drag.fromX - dx;
+        view.y = drag.fromY - dy;
+        place('');
+        drag.trail.push({t: e.timeStamp, x: t.clientX, y: t.clientY});
+        while (drag.trail.length > 2 && e.timeStamp - drag.trail[0].t > 100) drag.trail.shift();
+    }, {passive: false});
+
+    document.addEventListener('touchend', (e) => {
+        touchEnded = performance.now();
+        const ended = drag;
+        drag = null;
+        if (!ended || e.touches.length > 0) return;
+        if (ended.moved) {
+            fling(ended.trail);
+            return;
+        }
+        const t = e.changedTouches[0];
+        if (lastTap && e.timeStamp - lastTap.t < kDoubleTap &&
+            Math.hypot(t.clientX - lastTap.x, t.clientY - lastTap.y) < 4 * kTapSlop) {
+            lastTap = null;
+            toggleOverview();
+        } else {
+            lastTap = {t: e.timeStamp, x: t.clientX, y: t.clientY};
+        }
+    });
+    document.addEventListener('touchcancel', () => {
+        drag = null;
+        pinch = null;
+    });
+
+    // A wheel or touchpad pans the view too (with Ctrl it zooms, the browser's business).
+    document.addEventListener('wheel', (e) => {
+        if (!view.reading || view.zoomed || e.ctrlKey) return;
+        e.preventDefault();
+        const unit = e.deltaMode === 1 ? view.row : e.deltaMode === 2 ? view.height : 1;
+        view.x += e.deltaX * unit;
+        view.y += e.deltaY * unit;
+        place('');
+    }, {passive: false});
+    document.addEventListener('keydown', keyboardShown);
+    input.addEventListener('input', keyboardShown);
     placeCursor(1, 1);
     focusInput();
     queueMicrotask(buildGrid); // after this script has set the drill's loading going

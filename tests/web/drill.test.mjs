@@ -3,7 +3,7 @@
 // every front end; keys typed every way the engine's driver delivers them; bad input at
 // every prompt; the sound woken by the first gesture; the page's policy in force. The same
 // scenario for each engine (engines.mjs); in Chromium also dead-key and input-method
-// compositions (DevTools protocol) and a phone with a touch screen.
+// compositions (DevTools protocol). Phones have their own tests (phone.test.mjs).
 //
 //   node tests/web/drill.test.mjs build-web/prozent.html [chromium|firefox|webkit]
 //   xvfb-run -a node tests/web/drill.test.mjs build-web/prozent.html webkit
@@ -14,7 +14,7 @@ import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import {
-    Keys, answerFor, devices, blinkingCursorFault, cell, controlFault, dump, gridFault, kTypings,
+    answerFor, blinkingCursorFault, cell, controlFault, dump, gridFault, kTypings,
     lineBelow, pageUrl, readScreen, screenFault, sound, soundStub, textAt, waitFor,
     waitForCursor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
@@ -23,14 +23,11 @@ import { taskValues } from './screens.mjs';
 
 const url = pageUrl(process.argv[2] ?? process.env.PROZENT_PAGE);
 const kEngine = process.argv[3] ?? process.env.PROZENT_ENGINE ?? 'chromium';
-const kChromiumOnly = kEngine === 'chromium' ? {} : { skip: 'Chromium only' };
 const kScreenshots = fileURLToPath(new URL('../../docs/screens/', import.meta.url));
 
 let engine;
-let browser; // Chromium's, through Playwright
 before(async () => {
     engine = await launchEngine(kEngine);
-    browser = engine.browser;
 });
 after(async () => {
     await engine?.close();
@@ -39,22 +36,6 @@ after(async () => {
 // A fresh page of the drill in the engine, with the sound stand-in and the title's watch.
 async function openSession() {
     return engine.open({ watch: [soundStub, watchTitle] });
-}
-
-// A fresh page of the drill in Chromium, with the sound stand-in; errors on the page fail
-// the test.
-async function openDrill(contextOptions = {}) {
-    const context = await browser.newContext(contextOptions);
-    await context.addInitScript(soundStub);
-    await context.addInitScript(watchTitle);
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
-    page.on('console', (m) => {
-        if (m.type() === 'error' || m.type() === 'warning') errors.push(`console: ${m.text()}`);
-    });
-    const keys = await Keys.on(page);
-    return { context, page, keys, errors };
 }
 
 // In the page, before the drill starts: notes, per change of the DOM, when each part of the
@@ -477,87 +458,10 @@ async function badInput() {
     await page.close();
 }
 
-// --- A phone: a tap opens the keyboard, typing works, the whole screen stays in view.
-
-// The grid's box against the visual viewport, in CSS pixels of the layout viewport.
-function gridInView(page) {
-    return page.evaluate(() => {
-        const grid = document.querySelector('[data-row]').parentElement;
-        const r = grid.getBoundingClientRect();
-        const v = window.visualViewport;
-        const view = { left: v.offsetLeft, top: v.offsetTop, right: v.offsetLeft + v.width, bottom: v.offsetTop + v.height };
-        const inside = r.left >= view.left - 0.5 && r.top >= view.top - 0.5 &&
-            r.right <= view.right + 0.5 && r.bottom <= view.bottom + 0.5;
-        const fmt = (b) => [b.left, b.top, b.right, b.bottom].map((n) => n.toFixed(1)).join(',');
-        return { inside, grid: fmt(r), view: fmt(view), width: r.width, height: r.height };
-    });
-}
-
-async function expectGridInView(page, what) {
-    // The page may fit the grid a frame after the viewport changes.
-    let box = null;
-    for (const end = Date.now() + 5_000; Date.now() < end;) {
-        box = await gridInView(page);
-        if (box.inside) break;
-        await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    assert.ok(box.inside, `${what}: the grid ${box.grid} lies inside the visual viewport ${box.view}`);
-    return box;
-}
-
-async function onAPhone() {
-    const phone = devices['Pixel 7'];
-    const { context, page, keys, errors } = await openDrill({ ...phone });
-    await page.goto(url);
-    await waitForScreen(page, 'title');
-    let box = await expectGridInView(page, 'upright phone');
-    assert.ok(box.width >= 0.9 * phone.viewport.width, `the grid uses the width: ${box.grid}`);
-
-    // Nothing focused, as after the page scrolled or the keyboard was closed; a tap on the
-    // screen focuses the invisible input that opens the on-screen keyboard.
-    await page.evaluate(() => document.activeElement?.blur());
-    assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
-    await page.tap('[data-row="12"]');
-    const focused = await page.evaluate(() => {
-        const e = document.activeElement;
-        const style = getComputedStyle(e);
-        const r = e.getBoundingClientRect();
-        return {
-            editable: ['INPUT', 'TEXTAREA'].includes(e.tagName) || e.isContentEditable,
-            invisible: Number(style.opacity) === 0 || r.width * r.height <= 4 ||
-                style.color === 'transparent' || style.clipPath !== 'none',
-        };
-    });
-    assert.deepEqual(focused, { editable: true, invisible: true });
-    const woken = await sound(page);
-    assert.ok(woken.resumes >= 1, `the tap wakes the sound: ${JSON.stringify(woken)}`);
-
-    // The on-screen keyboard sends text without keys; its Enter key is a key.
-    await keys.insert('Jö');
-    await waitForText(page, 12, 18, 'Vorname: Jö');
-    await expectBlinkingCursor(page);
-
-    // The keyboard takes the lower part of the window: the screen shrinks into the rest.
-    await page.setViewportSize({ width: phone.viewport.width, height: 420 });
-    box = await expectGridInView(page, 'with the on-screen keyboard open');
-    await waitForText(page, 12, 18, 'Vorname: Jö');
-
-    // Turned sideways.
-    await page.setViewportSize({ width: 839, height: 360 });
-    await expectGridInView(page, 'sideways');
-
-    await page.keyboard.press('Enter');
-    await waitForScreen(page, 'intro', { name: 'Jö', stars: '*'.repeat(14) });
-    await expectGridInView(page, 'sideways, the greeting');
-    assert.deepEqual(errors, []);
-    await context.close();
-}
-
 // The tests wait mostly for the drill's own pauses: they run side by side, each in a page
 // of its own.
 describe(kEngine, { concurrency: true }, () => {
     test('a whole run as a learner plays it, keys typed every way', wholeRun);
     test('a name in Latin, Cyrillic and with a combining accent is greeted as typed', nameInAnyScript);
     test('bad input at every prompt: the prompt keeps its state, no control reaches the grid', badInput);
-    test('on a phone: a tap focuses the input, typing works, the screen stays in view', kChromiumOnly, onAPhone);
 });

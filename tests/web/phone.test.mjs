@@ -1,0 +1,471 @@
+// The drill's page on phones, in Chromium's mobile emulation (touch, device pixel ratio 3):
+// where the whole screen would be too small to read, the text the learner works on shows
+// at a legible size and in view, with the on-screen keyboard open or closed, upright and
+// sideways; the view follows the work, a drag pans it, a double tap shows the whole screen
+// and back; a line says how to get the keyboard. Tablets and laptops keep the whole screen.
+// Everything is measured from the layout: the boxes of the rows and the visual viewport.
+//
+//   node tests/web/phone.test.mjs build-web/prozent.html
+//   UPDATE_SCREENSHOTS=1 node tests/web/phone.test.mjs build-web/prozent.html   (docs/screens/)
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import {
+    Keys, answerFor, blinkingCursorFault, devices, dump, launchBrowser, pageUrl, readScreen,
+    sound, soundStub, textAt, waitFor, waitForScreen, waitForTask, waitForText,
+} from './drill_page.mjs';
+import { taskValues } from './screens.mjs';
+
+const url = pageUrl(process.argv[2] ?? process.env.PROZENT_PAGE);
+const kScreenshots = fileURLToPath(new URL('../../docs/screens/', import.meta.url));
+
+// The legible minimum: a cell of 14 CSS px monospace type, about 8 px wide and 16 px high.
+const kMinCellWidth = 8;
+const kMinRowHeight = 16;
+
+let browser;
+before(async () => {
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+});
+
+const phone = (width, height) => ({
+    viewport: { width, height }, isMobile: true, hasTouch: true, deviceScaleFactor: 3,
+});
+
+// A fresh page of the drill, with the sound stand-in; errors on the page fail the test.
+async function openDrill(contextOptions) {
+    const context = await browser.newContext(contextOptions);
+    await context.addInitScript(soundStub);
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+    page.on('console', (m) => {
+        if (m.type() === 'error' || m.type() === 'warning') errors.push(`console: ${m.text()}`);
+    });
+    const keys = await Keys.on(page);
+    return { context, page, keys, errors, cdp: keys.cdp };
+}
+
+async function screenshot(page, name) {
+    if (process.env.UPDATE_SCREENSHOTS !== '1') return;
+    mkdirSync(kScreenshots, { recursive: true });
+    await page.screenshot({ path: `${kScreenshots}${name}.png` });
+}
+
+// --- The layout as the learner sees it.
+
+// The boxes of the 25 rows and of the screen, the visual viewport (all in the layout
+// viewport's CSS pixels), the line about the keyboard and the line below the screen when
+// they show, and how far the document has scrolled.
+function readLayout(page) {
+    return page.evaluate(() => {
+        const box = (r) => ({ left: r.left, top: r.top, right: r.right, bottom: r.bottom });
+        const rows = [...document.querySelectorAll('[data-row]')].sort(
+            (a, b) => Number(a.dataset.row) - Number(b.dataset.row));
+        const v = window.visualViewport;
+        const shown = [...document.body.querySelectorAll('p')].filter(
+            (e) => !e.closest('noscript') && e.checkVisibility() && /tippen/.test(e.innerText));
+        const scroller = document.scrollingElement;
+        return {
+            rows: rows.map((r) => box(r.getBoundingClientRect())),
+            screen: box(rows[0].parentElement.getBoundingClientRect()),
+            view: { left: v.offsetLeft, top: v.offsetTop, right: v.offsetLeft + v.width,
+                bottom: v.offsetTop + v.height },
+            hint: shown.map((e) => ({ text: e.innerText, clipped: e.scrollWidth > e.clientWidth + 1,
+                ...box(e.getBoundingClientRect()) }))
+                .find((h) => /Zum Schreiben/.test(h.text)) ?? null,
+            scrolled: [window.scrollX, window.scrollY, scroller.scrollLeft, scroller.scrollTop],
+            again: [document.getElementById('again')].filter((e) => e.checkVisibility({ visibilityProperty: true }))
+                .map((e) => ({ clipped: e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1,
+                    ...box(e.getBoundingClientRect()) }))[0] ?? null,
+        };
+    });
+}
+
+// The box of cell (column, row), from its row's box: a row is 80 cells wide.
+function cellBox(layout, column, row) {
+    const r = layout.rows[row - 1];
+    const width = (r.right - r.left) / 80;
+    return { left: r.left + (column - 1) * width, right: r.left + column * width, top: r.top,
+        bottom: r.bottom };
+}
+
+const fmt = (b) => [b.left, b.top, b.right, b.bottom].map((n) => n.toFixed(1)).join(',');
+const within = (b, area) => b.left >= area.left - 0.5 && b.right <= area.right + 0.5 &&
+    b.top >= area.top - 0.5 && b.bottom <= area.bottom + 0.5;
+const overlaps = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 &&
+    a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+
+// Why the cells from..to of a row are not seen whole (outside the visual viewport or under
+// the line about the keyboard), or null.
+function unseen(layout, row, from, to) {
+    for (const column of [from, to]) {
+        const b = cellBox(layout, column, row);
+        if (!within(b, layout.view)) return `cell ${column},${row} at ${fmt(b)} outside ${fmt(layout.view)}`;
+        if (layout.hint && overlaps(b, layout.hint)) return `cell ${column},${row} under the hint ${fmt(layout.hint)}`;
+    }
+    return null;
+}
+
+// Why the cells are smaller than legible, or null.
+function illegible(layout) {
+    const r = layout.rows[0];
+    const width = (r.right - r.left) / 80;
+    const height = r.bottom - r.top;
+    return width >= kMinCellWidth - 0.01 && height >= kMinRowHeight - 0.01
+        ? null : `cells of ${width.toFixed(2)} x ${height.toFixed(2)} CSS px`;
+}
+
+const cellWidth = (layout) => (layout.rows[0].right - layout.rows[0].left) / 80;
+
+const cellSize = (layout) => {
+    const r = layout.rows[0];
+    return `${((r.right - r.left) / 80).toFixed(2)} x ${(r.bottom - r.top).toFixed(2)}`;
+};
+
+// Where a text shows on a row: its first and last column, or null.
+function columnsOf(snap, row, text) {
+    const at = [...snap.rows[row - 1].text].join('').indexOf(text);
+    return at < 0 ? null : { from: at + 1, to: at + [...text].length };
+}
+
+// Waits (the view may glide there) until the texts and the cursor are seen whole, at a
+// legible size, with the document unscrolled; `spans` are [row, text] pairs on the grid.
+async function expectWorkInView(page, spans, what) {
+    let why = null;
+    let layout = null;
+    for (const end = Date.now() + 5_000; Date.now() < end;) {
+        const snap = await readScreen(page);
+        layout = await readLayout(page);
+        why = illegible(layout);
+        for (const [row, text] of spans) {
+            if (why) break;
+            const at = columnsOf(snap, row, text);
+            why = at ? unseen(layout, row, at.from, at.to) : `no '${text}' on row ${row}\n${dump(snap)}`;
+        }
+        why ??= unseen(layout, snap.cursor.row, snap.cursor.column, snap.cursor.column);
+        why ??= layout.scrolled.some((n) => n !== 0) ? `the document scrolled: ${layout.scrolled}` : null;
+        if (!why) return layout;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.fail(`${what}: ${why}`);
+}
+
+// Rows first..last seen whole, top to bottom (across, at least their first cell).
+function rowsInView(layout, first, last, column = 1) {
+    for (let row = first; row <= last; ++row) {
+        const b = cellBox(layout, column, row);
+        if (b.top < layout.view.top - 0.5 || b.bottom > layout.view.bottom + 0.5) return false;
+    }
+    return true;
+}
+
+async function waitForLayout(page, check, what) {
+    let layout = null;
+    for (const end = Date.now() + 5_000; Date.now() < end;) {
+        layout = await readLayout(page);
+        if (check(layout)) return layout;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.fail(`${what}: rows ${layout.rows.map(fmt).join(' ')} view ${fmt(layout.view)}`);
+}
+
+// The layout once the view has come to rest: nothing that holds the grid is moving.
+async function settledLayout(page) {
+    await page.waitForFunction(() => {
+        const grid = document.querySelector('[data-row]').parentElement;
+        return !document.getAnimations().some((a) => a.effect?.target?.contains?.(grid));
+    });
+    return readLayout(page);
+}
+
+// --- Touch, as the touch screen sends it: points in CSS pixels, times 16 ms apart.
+
+async function drag(cdp, from, to, steps = 8) {
+    const t0 = Date.now() / 1000;
+    const at = (i) => ({ x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at(0)], timestamp: t0 });
+    for (let i = 1; i <= steps; ++i) {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at(i)], timestamp: t0 + i * 0.016 });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [], timestamp: t0 + steps * 0.016 });
+}
+
+async function doubleTap(cdp, point) {
+    const t0 = Date.now() / 1000;
+    for (const t of [0, 0.12]) {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point], timestamp: t0 + t });
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [], timestamp: t0 + t + 0.05 });
+    }
+}
+
+// Two fingers side by side moving together or apart, from `from` to `to` CSS px apart.
+async function pinch(cdp, point, from, to, steps = 6) {
+    const t0 = Date.now() / 1000;
+    const fingers = (apart) => [{ x: point.x - apart / 2, y: point.y, id: 1 }, { x: point.x + apart / 2, y: point.y, id: 2 }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(from), timestamp: t0 });
+    for (let i = 1; i <= steps; ++i) {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(from + ((to - from) * i) / steps), timestamp: t0 + i * 0.016 });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [], timestamp: t0 + steps * 0.016 });
+}
+
+const kWholeScreenGestures = [
+    { name: 'a double tap', whole: doubleTap, back: doubleTap },
+    { name: 'a pinch', whole: (cdp, at) => pinch(cdp, at, 240, 80), back: (cdp, at) => pinch(cdp, at, 80, 240) },
+];
+
+// --- Phones: upright and sideways, the keyboard closed and open (open, the viewport is as
+// much shorter as the keyboard takes).
+
+const kPhones = [
+    { name: 'upright', width: 390, height: 844, keyboard: false, shot: 'phone-portrait-task' },
+    { name: 'upright, keyboard open', width: 390, height: 844, open: 420, keyboard: true },
+    { name: 'sideways', width: 844, height: 390, keyboard: false },
+    { name: 'sideways, keyboard open', width: 844, height: 390, open: 180, keyboard: true, shot: 'phone-landscape-keyboard' },
+    // The smallest phone, its keyboard leaving the least room to work in.
+    { name: 'small, keyboard open', width: 320, height: 568, open: 180, keyboard: true },
+];
+
+const figures = new Map(); // the cell size per viewport, for the log
+
+for (const phoneCase of kPhones) {
+    test(`phone ${phoneCase.name} (${phoneCase.width} x ${phoneCase.open ?? phoneCase.height}): the work legible and in view`, async () => {
+        const { context, page, keys, errors, cdp } = await openDrill(phone(phoneCase.width, phoneCase.height));
+        await page.goto(url);
+        await waitForScreen(page, 'title');
+        let layout = await expectWorkInView(page, [[18, 'Vorname:']], 'the name prompt');
+        figures.set(`${phoneCase.width} x ${phoneCase.height}, keyboard closed`, cellSize(layout));
+
+        // Until the keyboard has shown, a line says how to get it, beside the work.
+        assert.ok(layout.hint, 'a line says to tap for the keyboard');
+        assert.ok(within(layout.hint, layout.view) && !layout.hint.clipped,
+                  `the line ${fmt(layout.hint)} whole in view ${fmt(layout.view)}`);
+        assert.equal(/Quer/.test(layout.hint.text), phoneCase.width < phoneCase.height,
+                     `upright, the line suggests turning the phone: ${layout.hint.text}`);
+
+        if (phoneCase.keyboard) {
+            // A tap opens the keyboard, which leaves a shorter viewport.
+            await page.tap('[data-row="12"]');
+            await page.setViewportSize({ width: phoneCase.width, height: phoneCase.open });
+            layout = await expectWorkInView(page, [[18, 'Vorname:']], 'the name prompt, keyboard open');
+            assert.equal(layout.hint, null, 'the line about the keyboard has gone');
+            figures.set(`${phoneCase.width} x ${phoneCase.open}, keyboard open`, cellSize(layout));
+        }
+
+        // A long name, from the on-screen keyboard.
+        const name = 'Marie-Christine'; // as long as a name may be
+        await keys.insert(name);
+        await waitForText(page, 12, 18, `Vorname: ${name}`);
+        layout = await expectWorkInView(page, [[18, `Vorname: ${name}`]], 'the long name typed');
+        assert.equal(layout.hint, null, 'typing took the line about the keyboard away');
+        await keys.press('Enter');
+        await waitForScreen(page, 'intro', { name, stars: '*'.repeat(name.length + 12) });
+        await keys.press('Enter');
+        await waitForScreen(page, 'count', { name, stars: '*'.repeat(name.length + 12) });
+        // The question and the cursor behind it take columns 8 to 47: where fewer columns
+        // fit in view, the question's end.
+        const columns = Math.floor((layout.view.right - layout.view.left) / cellWidth(layout));
+        const question = columns >= 40 ? 'Wieviel Aufgaben möchtest Du lösen ?' : 'Du lösen ?';
+        await expectWorkInView(page, [[17, question]], 'the count prompt');
+        await keys.insert('1');
+        await keys.press('Enter');
+
+        // The task line and the entry field, also with a long answer typed.
+        const { task, snap } = await waitForTask(page);
+        const taskLine = textAt(snap, 11, 17, 40).trimEnd();
+        await expectWorkInView(page, [[17, taskLine], [20, 'Mein Ergebnis in kg:']], 'the task');
+        await keys.insert('123456789.0123');
+        await waitFor(page, (s) => (s.cursor.row === 20 && s.cursor.column > 33 ? null : 'no echo'), 'the long answer');
+        await expectWorkInView(page, [[17, taskLine], [20, 'Mein Ergebnis in kg:']], 'the long answer typed');
+        assert.equal(await blinkingCursorFault(page), null);
+        await keys.press('Escape');
+
+        // A wrong answer: the worked solution, and under it the Enter prompt with as much of
+        // the solution above it as fits.
+        await keys.insert(answerFor(task, 100));
+        await waitForText(page, 33, 20, answerFor(task, 100));
+        await expectWorkInView(page, [[17, taskLine], [20, 'Mein Ergebnis in kg:']], 'the answer typed');
+        if (phoneCase.shot) await screenshot(page, phoneCase.shot);
+        await keys.press('Enter');
+        await waitForScreen(page, 'enter_prompt');
+        const solved = await waitForScreen(page, 'worked_solution', taskValues(task.p, task.G));
+        layout = await expectWorkInView(page, [[24, 'Drücke bitte']], 'the Enter prompt');
+        const rowsFit = Math.floor((layout.view.bottom - layout.view.top) / (layout.rows[0].bottom - layout.rows[0].top));
+        const firstFits = Math.max(4, 24 - rowsFit + 1); // row 4: the solution's first text
+        layout = await waitForLayout(page, (l) => rowsInView(l, firstFits, 24, 10),
+                                     `rows ${firstFits} to 24 in view`);
+
+        // One drag brings the top of the solution into view: downward where rows are
+        // missing above, sideways where columns are missing on the right.
+        const view = layout.view;
+        const middle = { x: (view.left + view.right) / 2, y: (view.top + view.bottom) / 2 };
+        const topSeen = (l) => rowsInView(l, 3, 4, 10);
+        const rightSeen = (l) => within(cellBox(l, 77, 3), l.view);
+        assert.ok(!topSeen(layout) || !rightSeen(layout), `part of the solution out of view: ${fmt(layout.view)}`);
+        if (!topSeen(layout)) {
+            await drag(cdp, { x: middle.x, y: view.top + 5 }, { x: middle.x, y: view.bottom - 5 });
+            layout = await waitForLayout(page, topSeen, 'one drag down shows row 3 of the worked solution');
+        } else {
+            await drag(cdp, { x: view.right - 10, y: middle.y }, { x: view.left + 10, y: middle.y });
+            layout = await waitForLayout(page, rightSeen, 'one drag sideways shows the right end of row 3');
+        }
+        assert.match(textAt(solved, 5, 4, 9), /gegeben:/, dump(solved));
+
+        // A double tap or a pinch shows all 25 rows at once; again, the legible view where
+        // it was.
+        for (const gesture of kWholeScreenGestures) {
+            const before = fmt((await settledLayout(page)).screen);
+            await gesture.whole(cdp, middle);
+            await waitForLayout(page, (l) => l.rows.every((r) => within(r, l.view)),
+                                `${gesture.name} shows the whole screen`);
+            await gesture.back(cdp, middle);
+            layout = await waitForLayout(page, (l) => illegible(l) === null && fmt(l.screen) === before,
+                                         `${gesture.name} again, the legible view at ${before}`);
+        }
+
+        // The drill's next key wait brings the view back to the work: the evaluation's
+        // j/n question and the cursor.
+        await drag(cdp, { x: middle.x, y: view.top + 5 }, { x: middle.x, y: view.bottom - 5 }, 2);
+        await keys.press('Enter');
+        await waitForText(page, 12, 23, 'Arbeitszeit: ');
+        await expectWorkInView(page, [[21, 'Gib entweder ein  j']], 'the evaluation');
+
+        // After the farewell the line below the screen shows whole, in view.
+        await keys.key('n');
+        await waitForScreen(page, 'farewell', { name, stars: '*'.repeat(name.length + 12) });
+        await waitForLayout(page, (l) => l.again && within(l.again, l.view) && !l.again.clipped,
+                            'the line below the screen');
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+}
+
+// --- The view's moves: brief glides, or jumps for whoever asked for less motion.
+
+const kMotions = [
+    { reducedMotion: 'no-preference', glides: true },
+    { reducedMotion: 'reduce', glides: false },
+];
+
+test('the view glides to the work, and jumps there under prefers-reduced-motion', async () => {
+    for (const motion of kMotions) {
+        const { context, page, keys, errors } = await openDrill({ ...phone(844, 180), reducedMotion: motion.reducedMotion });
+        await context.addInitScript(() => {
+            window.__glides = 0;
+            document.addEventListener('transitionrun', (e) => {
+                if (e.target.querySelector?.('[data-row]')) window.__glides += 1;
+            });
+        });
+        await page.goto(url);
+        await waitForScreen(page, 'title');
+        await keys.insert('Al');
+        await keys.press('Enter');
+        await waitForScreen(page, 'intro', { name: 'Al', stars: '*'.repeat(14) });
+        await expectWorkInView(page, [[24, 'Weiter mit <ENTER>']], `${motion.reducedMotion}: the greeting`);
+        await keys.press('Enter');
+        await waitForScreen(page, 'count', { name: 'Al', stars: '*'.repeat(14) });
+        await expectWorkInView(page, [[17, 'Wieviel Aufgaben']], `${motion.reducedMotion}: the count prompt`);
+        const glides = await page.evaluate(() => window.__glides);
+        assert.equal(glides > 0, motion.glides, `${motion.reducedMotion}: ${glides} moves glided`);
+        assert.deepEqual(errors, []);
+        await context.close();
+    }
+});
+
+// --- The phone as a learner first meets it (Chromium's Pixel 7): a tap focuses the input
+// that opens the keyboard, typing works, the work stays in view as the keyboard opens and
+// the phone turns.
+
+test('on a phone: a tap focuses the input, typing works, the work stays in view', async () => {
+    const pixel = devices['Pixel 7'];
+    const { context, page, keys, errors } = await openDrill({ ...pixel });
+    await page.goto(url);
+    await waitForScreen(page, 'title');
+    await expectWorkInView(page, [[18, 'Vorname:']], 'upright phone');
+
+    // Nothing focused, as after the page scrolled or the keyboard was closed; a tap on the
+    // screen focuses the invisible input that opens the on-screen keyboard.
+    await page.evaluate(() => document.activeElement?.blur());
+    assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+    await page.tap('[data-row="12"]');
+    const focused = await page.evaluate(() => {
+        const e = document.activeElement;
+        const style = getComputedStyle(e);
+        const r = e.getBoundingClientRect();
+        return {
+            editable: ['INPUT', 'TEXTAREA'].includes(e.tagName) || e.isContentEditable,
+            invisible: Number(style.opacity) === 0 || r.width * r.height <= 4 ||
+                style.color === 'transparent' || style.clipPath !== 'none',
+        };
+    });
+    assert.deepEqual(focused, { editable: true, invisible: true });
+    const woken = await sound(page);
+    assert.ok(woken.resumes >= 1, `the tap wakes the sound: ${JSON.stringify(woken)}`);
+
+    // The on-screen keyboard sends text without keys; its Enter key is a key.
+    await keys.insert('Jö');
+    await waitForText(page, 12, 18, 'Vorname: Jö');
+    assert.equal(await blinkingCursorFault(page), null);
+
+    // The keyboard takes the lower part of the window: the work stays in the rest.
+    await page.setViewportSize({ width: pixel.viewport.width, height: 420 });
+    await expectWorkInView(page, [[18, 'Vorname: Jö']], 'with the on-screen keyboard open');
+
+    // Turned sideways, the keyboard still open.
+    await page.setViewportSize({ width: 839, height: 200 });
+    await expectWorkInView(page, [[18, 'Vorname: Jö']], 'sideways');
+
+    await page.keyboard.press('Enter');
+    await waitForScreen(page, 'intro', { name: 'Jö', stars: '*'.repeat(14) });
+    await expectWorkInView(page, [[24, 'Weiter mit <ENTER>']], 'sideways, the greeting');
+
+    // Spreading two fingers zooms in as the browser does: the page never blocks its zoom.
+    await pinch(keys.cdp, { x: 420, y: 100 }, 80, 240);
+    const scale = await page.evaluate(() => window.visualViewport.scale);
+    assert.ok(scale > 1.5, `the browser zoomed in: scale ${scale}`);
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
+// --- Larger screens: the whole screen, as large as fits, as before.
+
+const kLarger = [
+    { name: 'tablet', options: { viewport: { width: 1024, height: 768 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }, hint: true },
+    { name: 'laptop', options: { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1 }, hint: false },
+];
+
+test('tablets and laptops keep the whole screen', async () => {
+    for (const larger of kLarger) {
+        const { context, page, errors } = await openDrill(larger.options);
+        await page.goto(url);
+        await waitForScreen(page, 'title');
+        const layout = await readLayout(page);
+        const { width, height } = larger.options.viewport;
+        assert.ok(layout.rows.every((r) => within(r, layout.view)), `${larger.name}: all 25 rows in view`);
+        // As large as fits: the width used, or the height for the screen and a line below.
+        const screenWidth = layout.screen.right - layout.screen.left;
+        const rowHeight = layout.rows[0].bottom - layout.rows[0].top;
+        assert.ok(screenWidth >= 0.9 * width || (rowHeight + 1) * 26.25 > height,
+                  `${larger.name}: the screen ${fmt(layout.screen)} fills the window`);
+        assert.equal(illegible(layout), null, larger.name);
+        figures.set(`${larger.name} ${width} x ${height}, whole screen`, cellSize(layout));
+        // On a touch screen the line about the keyboard shows below the screen.
+        assert.equal(!!layout.hint, larger.hint, `${larger.name}: the line about the keyboard`);
+        if (layout.hint) {
+            assert.ok(layout.hint.top >= layout.screen.bottom - 0.5 && within(layout.hint, layout.view),
+                      `${larger.name}: the line ${fmt(layout.hint)} below the screen ${fmt(layout.screen)}`);
+        }
+        assert.deepEqual(errors, []);
+        await context.close();
+    }
+});
+
+after(() => {
+    for (const [where, size] of figures) console.log(`# ${where}: cells ${size} CSS px`);
+});
