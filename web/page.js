@@ -10,7 +10,8 @@
 //   [data-row="1".."25"] one row each; its text is exactly the row's 80 characters, in runs
 //                       of cells of one colour pair, each run a span with classes f<N> b<N>
 //                       (PC colours 0..15). For a screen reader the runs are hidden and the
-//                       row is one line of text (its data-text, shown by the style)
+//                       row is one line of text (its data-text, shown by the style), empty
+//                       when the row is decoration only
 //   #keys               the (invisible) input element that takes typed text; its name is
 //                       the prompt it answers, its value the line being typed
 //   #again              the line below the screen, shown after the farewell
@@ -120,7 +121,7 @@ var page = (() => {
             run.remove();
             run = next;
         }
-        const line = readable(base, base + kColumns);
+        const line = wording(readable(base, base + kColumns));
         if (element.dataset.text !== line) element.dataset.text = line;
     }
 
@@ -134,6 +135,11 @@ var page = (() => {
             text += code >= 0x2500 && code < 0x25a0 ? ' ' : ch;
         }
         return text.replace(/\s+/g, ' ').trim();
+    }
+
+    // A line with words or numbers; decoration (stars, rules, blanks) is none.
+    function wording(line) {
+        return /[\p{L}\p{N}]/u.test(line) ? line : '';
     }
 
     function setState(state) {
@@ -201,6 +207,7 @@ var page = (() => {
     let fieldRow = -1;
     let fieldStart = 0;
     let fieldPrefix = [];
+    let fields = 0; // lines begun so far
     function noteAsk() {
         const row = cursorY - 1;
         const column = cursorX - 1;
@@ -211,12 +218,17 @@ var page = (() => {
         fieldRow = row;
         fieldStart = column;
         fieldPrefix = chars.slice(base, base + column);
+        ++fields;
     }
 
     // Rows as last read out (their cells); the input's name and value as last set.
     const heard = Array.from({length: kRows}, () => new Array(kColumns).fill(' '));
+    let heardField = 0; // the line being typed at the last wait for a key
     let announcing = 0;
-    function announce(typing, extra) {
+    function announce(waiting, extra) {
+        // Typing in a line heard before: the input element says what changed there.
+        const typing = waiting && heardField === fields;
+        if (waiting) heardField = fields;
         const lines = [];
         for (let y = 0; y < kRows; ++y) {
             const base = y * kColumns;
@@ -225,12 +237,11 @@ var page = (() => {
             while (first < kColumns && before[first] === chars[base + first]) ++first;
             if (first === kColumns) continue;
             heard[y] = chars.slice(base, base + kColumns);
-            // Only the line being typed changed: the input element says that.
             if (typing && y === fieldRow && first >= fieldStart) continue;
-            const line = readable(base, base + kColumns);
-            // Decoration (stars, rules, blanks) is left out, and a line already in this
-            // announcement (the farewell's staircase) not said again.
-            if (!/[\p{L}\p{N}]/u.test(line) || lines.includes(line)) continue;
+            const line = wording(readable(base, base + kColumns));
+            // Decoration is left out, and a line already in this announcement (the
+            // farewell's staircase) not said again.
+            if (line === '' || lines.includes(line)) continue;
             lines.push(line);
         }
         if (extra) lines.push(extra);
@@ -453,9 +464,11 @@ var page = (() => {
         }
         if (e.target !== input) {
             // Typed while the input had no focus: take the character here, then the
-            // input listens again.
-            focusInput();
-            if ([...e.key].length === 1) {
+            // input listens again. On the sound switch only a character does that, so
+            // that Shift+Tab and the like work there.
+            const character = [...e.key].length === 1;
+            if (character || e.target !== soundSwitch) focusInput();
+            if (character) {
                 e.preventDefault();
                 type(e.key);
             }
@@ -523,7 +536,10 @@ var page = (() => {
     // unless it ended a selection of text to copy; after the farewell it starts again.
     document.addEventListener('click', (e) => {
         wakeAudio();
-        if (e.target === soundSwitch) return;
+        if (e.target === soundSwitch) {
+            if (e.detail > 0) focusInput(); // clicked: typing goes on; by key: it keeps the focus
+            return;
+        }
         wakeRestart();
         const selection = window.getSelection();
         if (selection && !selection.isCollapsed) return;
