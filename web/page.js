@@ -225,11 +225,12 @@ var page = (() => {
     const heard = Array.from({length: kRows}, () => new Array(kColumns).fill(' '));
     let heardField = 0; // the line being typed at the last wait for a key
     let announcing = 0;
+    let pending = []; // lines not yet in the live region
     function announce(waiting, extra) {
         // Typing in a line heard before: the input element says what changed there.
         const typing = waiting && heardField === fields;
         if (waiting) heardField = fields;
-        const lines = [];
+        const lines = pending;
         for (let y = 0; y < kRows; ++y) {
             const base = y * kColumns;
             const before = heard[y];
@@ -249,7 +250,9 @@ var page = (() => {
         // Emptied first and filled a moment later, so that the same words are read again.
         said.textContent = '';
         clearTimeout(announcing);
+        pending = lines;
         announcing = setTimeout(() => {
+            pending = [];
             for (const line of lines) {
                 const p = document.createElement('p');
                 p.textContent = line;
@@ -294,6 +297,9 @@ var page = (() => {
     }
 
     function push(key) {
+        // What was read out goes with the next key, so that it is not read twice while
+        // the learner browses the screen.
+        if (said.firstChild) said.textContent = '';
         if (wakeRestart()) return;
         queue.push(key);
         if (keyWaiter) {

@@ -118,6 +118,23 @@ function waitForLines(cdp, lines) {
     }, `the lines ${JSON.stringify(lines)}`);
 }
 
+// The text nodes of the tree below a row's element, in order.
+async function rowTexts(cdp, row) {
+    const { root } = await cdp.send('DOM.getDocument', { depth: 0 });
+    const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector: `[data-row="${row}"]` });
+    const { node } = await cdp.send('DOM.describeNode', { nodeId });
+    const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+    const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+    const texts = [];
+    const walk = (n) => {
+        if (!n) return;
+        if (n.role?.value === 'StaticText' && !n.ignored) texts.push(n.name?.value ?? '');
+        for (const id of n.childIds ?? []) walk(byId.get(id));
+    };
+    walk(nodes.find((n) => n.backendDOMNodeId === node.backendNodeId));
+    return texts;
+}
+
 const announcements = (page) => page.evaluate(() => window.__access.announcements.length);
 
 // What the live region said from announcement `from` on, once it has said `last`.
@@ -161,6 +178,8 @@ test('a screen reader: a line per row, the input named by its prompt, each chang
     let tree = await waitForLines(cdp, ['Gib bitte Deinen Vornamen ein und drücke anschließend <ENTER> !',
         '* Typ 1 - Prozentwert gesucht *', 'Vorname:', 'Stufe 01']);
     assert.deepEqual(tree.texts.filter((t) => [...t].length === 1), [], 'no text node of one character');
+    assert.deepEqual(await rowTexts(cdp, 18), ['Vorname:'], 'the prompt, one text node');
+    assert.deepEqual(await rowTexts(cdp, 3), [], 'a row of stars, no text');
     await waitForBox(cdp, 'Vorname:', '');
     await typeSilently(page, keys, learner.name, 21, 18);
     await waitForBox(cdp, 'Vorname:', learner.name);
@@ -190,6 +209,8 @@ test('a screen reader: a line per row, the input named by its prompt, each chang
     expectHeardOnce(heard, ['Hinweis:', taskLine, 'Mein Ergebnis in kg:'], 'the first task');
     tree = await waitForLines(cdp, [taskLine, 'Mein Ergebnis in kg:',
         'Bei Dezimalbrüchen ist das K O M M A durch einen P U N K T zu ersetzen !']);
+    assert.deepEqual(await rowTexts(cdp, 17), [taskLine], 'the task line, one text node');
+    assert.deepEqual(await rowTexts(cdp, 20), ['Mein Ergebnis in kg:'], 'the prompt, one text node');
     await waitForBox(cdp, 'Mein Ergebnis in kg:', '');
     await typeSilently(page, keys, answerFor(task), 33, 20);
     await waitForBox(cdp, 'Mein Ergebnis in kg:', answerFor(task));
