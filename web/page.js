@@ -221,7 +221,7 @@ var page = (() => {
         ++fields;
     }
 
-    // Rows as last read out (their cells); the input's name and value as last set.
+    // Rows as last read out, cell by cell.
     const heard = Array.from({length: kRows}, () => new Array(kColumns).fill(' '));
     let heardField = 0; // the line being typed at the last wait for a key
     let announcing = 0;
