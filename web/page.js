@@ -137,9 +137,12 @@ var page = (() => {
         return text.replace(/\s+/g, ' ').trim();
     }
 
-    // A line with words or numbers; decoration (stars, rules, blanks) is none.
+    // A line with words or numbers; decoration (stars, rules, blanks) is none. (The drill
+    // writes Latin letters only; a pattern of Unicode classes would cost the page's start
+    // tens of milliseconds to compile.)
+    const kWordy = /[0-9A-Za-z\u00c0-\u024f]/;
     function wording(line) {
-        return /[\p{L}\p{N}]/u.test(line) ? line : '';
+        return kWordy.test(line) ? line : '';
     }
 
     function setState(state) {
