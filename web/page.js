@@ -7,10 +7,18 @@
 //                       pause, key (a key is awaited; the cursor, .cursor in it, blinks),
 //                       run, restart (after the farewell), stopped (the drill stopped on
 //                       an error)
-//   [data-row="1".."25"] one row each; its text is exactly the row's 80 characters, each
-//                       character in a span with classes f<N> b<N> (PC colours 0..15)
-//   #keys               the (invisible) input element that takes typed text
+//   [data-row="1".."25"] one row each; its text is exactly the row's 80 characters, in runs
+//                       of cells of one colour pair, each run a span with classes f<N> b<N>
+//                       (PC colours 0..15). For a screen reader the runs are hidden and the
+//                       row is one line of text (its data-text, shown by the style), empty
+//                       when the row is decoration only
+//   #keys               the (invisible) input element that takes typed text; its name is
+//                       the prompt it answers, its value the line being typed
 //   #again              the line below the screen, shown after the farewell
+//   #said               the live region: what changed on the screen, read out when the
+//                       drill waits for a key or pauses for a while
+//   #sound              the sound switch below the screen; without sound the bell flashes
+//                       the screen's border
 var page = (() => {
     // The compiled drill is in the page as a data: URL in base64, in a script element that
     // is never run: taken from there it needs no request. Its compilation starts at once and
@@ -48,23 +56,93 @@ var page = (() => {
     const movers = [cursor, document.getElementById('caret')];
     const input = document.getElementById('keys');
     const again = document.getElementById('again');
+    const said = document.getElementById('said');
+    const soundSwitch = document.getElementById('sound');
 
-    // The grid: 25 rows of 80 cells, each a span with its text and background colour.
+    // The grid: 25 rows of 80 cells. The page keeps each cell's character and colours and
+    // draws a row as runs of cells alike (text colour, background, and whether the
+    // background changes above them): one span per run, as wide as its cells.
     // Built once the compiled drill is on its way (see the end), so that the two overlap.
-    const cells = [];
-    const texts = [];
-    const foregrounds = new Uint8Array(kColumns * kRows).fill(7);
+    const kCells = kColumns * kRows;
+    const chars = new Array(kCells).fill(' ');
+    const foregrounds = new Uint8Array(kCells).fill(7);
+    const backgrounds = new Uint8Array(kCells);
+    const dirty = new Uint8Array(kRows);
+    const rows = [];
     function buildGrid() {
-        if (cells.length > 0) return;
-        // As markup: the browser's parser makes the 2000 elements faster than script could.
-        const row = '<span class="f7 b0"> </span>'.repeat(kColumns);
+        if (rows.length > 0) return;
+        const row = `<span class="f7 b0" aria-hidden="true">${' '.repeat(kColumns)}</span>`;
         let markup = '';
         for (let y = 1; y <= kRows; ++y) markup += `<div class="row" data-row="${y}">${row}</div>`;
         screen.insertAdjacentHTML('beforeend', markup);
-        for (const cell of screen.querySelectorAll('.row > span')) {
-            cells.push(cell);
-            texts.push(cell.firstChild);
+        rows.push(...screen.querySelectorAll('.row'));
+    }
+
+    // Where the background changes from the cell above (or from black at the screen's top):
+    // forced colours draw a line there, since they flatten the backgrounds.
+    function edgeAbove(at) {
+        return backgrounds[at] !== (at < kColumns ? 0 : backgrounds[at - kColumns]);
+    }
+
+    function drawRow(y) {
+        const element = rows[y];
+        const base = y * kColumns;
+        let run = element.firstElementChild;
+        for (let start = 0, end; start < kColumns; start = end) {
+            const at = base + start;
+            const fg = foregrounds[at];
+            const bg = backgrounds[at];
+            const top = edgeAbove(at);
+            let text = chars[at];
+            for (end = start + 1; end < kColumns; ++end) {
+                const next = base + end;
+                if (foregrounds[next] !== fg || backgrounds[next] !== bg || edgeAbove(next) !== top) break;
+                text += chars[next];
+            }
+            let look = 'f' + fg + ' b' + bg;
+            if (top) look += ' et';
+            if (bg !== (start === 0 ? 0 : backgrounds[at - 1])) look += ' el';
+            if (end === kColumns && bg !== 0) look += ' er';
+            if (y === kRows - 1 && bg !== 0) look += ' eb';
+            if (!run) {
+                run = document.createElement('span');
+                run.setAttribute('aria-hidden', 'true');
+                run.appendChild(document.createTextNode(''));
+                element.appendChild(run);
+            }
+            if (run.className !== look) run.className = look;
+            const width = String(end - start);
+            if (run.style.getPropertyValue('--n') !== width) run.style.setProperty('--n', width);
+            if (run.firstChild.data !== text) run.firstChild.data = text;
+            run = run.nextElementSibling;
         }
+        while (run) {
+            const next = run.nextElementSibling;
+            run.remove();
+            run = next;
+        }
+        const line = wording(readable(base, base + kColumns));
+        if (element.dataset.text !== line) element.dataset.text = line;
+    }
+
+    // Cells as a screen reader should have them: frames and blocks left out, blanks
+    // collapsed, the ends trimmed.
+    function readable(from, to) {
+        let text = '';
+        for (let at = from; at < to; ++at) {
+            const ch = chars[at];
+            const code = ch.codePointAt(0);
+            text += code >= 0x2500 && code < 0x25a0 ? ' ' : ch;
+        }
+        return text.replace(/\s+/g, ' ').trim();
+    }
+
+    // A line with words or numbers; decoration (stars, rules, blanks) is none. (The drill
+    // writes Latin letters only; a pattern of Unicode classes would cost the page's start
+    // tens of milliseconds to compile.)
+    const kWordy = /[0-9A-Za-z\u00c0-\u024f]/;
+    function wording(line) {
+        return kWordy.test(line) ? line : '';
     }
 
     function setState(state) {
@@ -93,13 +171,107 @@ var page = (() => {
         for (let i = 0; i < changes.length; i += 2) {
             const at = changes[i];
             const look = changes[i + 1];
-            const fg = (look >>> 21) & 15;
-            texts[at].data = String.fromCodePoint(look & 0x1fffff);
-            cells[at].className = 'f' + fg + ' b' + ((look >>> 25) & 15);
-            foregrounds[at] = fg;
+            const row = (at / kColumns) | 0;
+            chars[at] = String.fromCodePoint(look & 0x1fffff);
+            foregrounds[at] = (look >>> 21) & 15;
+            const bg = (look >>> 25) & 15;
+            if (bg !== backgrounds[at]) {
+                backgrounds[at] = bg;
+                if (row + 1 < kRows) dirty[row + 1] = 1; // its edge above may change
+            }
+            dirty[row] = 1;
+        }
+        for (let row = 0; row < kRows; ++row) {
+            if (!dirty[row]) continue;
+            dirty[row] = 0;
+            drawRow(row);
         }
         if (x !== cursorX || y !== cursorY) placeCursor(x, y);
-        cursor.className = 'cursor f' + foregrounds[(y - 1) * kColumns + x - 1];
+        const at = (y - 1) * kColumns + x - 1;
+        cursor.className = 'cursor f' + foregrounds[at] + ' over' + backgrounds[at];
+    }
+
+    // --- For a screen reader: what changed, read out at each wait; the input's name and
+    // value from the line being typed.
+
+    // The line being typed: where it starts (0-based row and column) and what stands before
+    // it. Noted each time the drill asks for a key: a new line starts where the cursor stands
+    // when it left the line before, or anything before it changed.
+    let fieldRow = -1;
+    let fieldStart = 0;
+    let fieldPrefix = [];
+    let fields = 0; // lines begun so far
+    function noteAsk() {
+        const row = cursorY - 1;
+        const column = cursorX - 1;
+        const base = row * kColumns;
+        let same = row === fieldRow && column >= fieldStart;
+        for (let i = 0; same && i < fieldStart; ++i) same = fieldPrefix[i] === chars[base + i];
+        if (same) return;
+        fieldRow = row;
+        fieldStart = column;
+        fieldPrefix = chars.slice(base, base + column);
+        ++fields;
+    }
+
+    // Rows as last read out, cell by cell.
+    const heard = Array.from({length: kRows}, () => new Array(kColumns).fill(' '));
+    let heardField = 0; // the line being typed at the last wait for a key
+    let announcing = 0;
+    let pending = []; // lines not yet in the live region
+    function announce(waiting, extra) {
+        // Typing in a line heard before: the input element says what changed there.
+        const typing = waiting && heardField === fields;
+        if (waiting) heardField = fields;
+        const lines = pending;
+        for (let y = 0; y < kRows; ++y) {
+            const base = y * kColumns;
+            const before = heard[y];
+            let first = 0;
+            while (first < kColumns && before[first] === chars[base + first]) ++first;
+            if (first === kColumns) continue;
+            heard[y] = chars.slice(base, base + kColumns);
+            if (typing && y === fieldRow && first >= fieldStart) continue;
+            const line = wording(readable(base, base + kColumns));
+            // Decoration is left out, and a line already in this announcement (the
+            // farewell's staircase) not said again.
+            if (line === '' || lines.includes(line)) continue;
+            lines.push(line);
+        }
+        if (extra) lines.push(extra);
+        if (lines.length === 0) return;
+        // Emptied first and filled a moment later, so that the same words are read again.
+        said.textContent = '';
+        clearTimeout(announcing);
+        pending = lines;
+        announcing = setTimeout(() => {
+            pending = [];
+            for (const line of lines) {
+                const p = document.createElement('p');
+                p.textContent = line;
+                said.appendChild(p);
+            }
+        }, 100);
+    }
+
+    // The input holds the line being typed as the screen shows it (the drill's own editing
+    // decides what that is), so that a screen reader echoes keys and reads the line back.
+    // What arrives in it beyond that is typed text (see takeInput).
+    let shown = '';
+    let composing = false;
+    function mirror() {
+        const base = fieldRow * kColumns;
+        const name = readable(base, base + fieldStart) || readable(base, base + kColumns) || 'Eingabe';
+        if (input.getAttribute('aria-label') !== name) input.setAttribute('aria-label', name);
+        shown = chars.slice(base + fieldStart, base + Math.max(fieldStart, cursorX - 1)).join('');
+        if (!composing) showInInput();
+    }
+
+    function showInInput() {
+        if (input.value !== shown) input.value = shown;
+        if (input.selectionStart !== shown.length || input.selectionEnd !== shown.length) {
+            input.setSelectionRange(shown.length, shown.length);
+        }
     }
 
     // Keys wait here in order: a character as its code point, a key without one as
@@ -118,6 +290,9 @@ var page = (() => {
     }
 
     function push(key) {
+        // What was read out goes with the next key, so that it is not read twice while
+        // the learner browses the screen.
+        if (said.firstChild) said.textContent = '';
         if (wakeRestart()) return;
         queue.push(key);
         if (keyWaiter) {
@@ -137,7 +312,14 @@ var page = (() => {
         return key < 0 ? -key << 21 : key;
     }
 
+    function askKey() {
+        noteAsk();
+        return takeKey();
+    }
+
     function waitKey() {
+        mirror();
+        announce(true);
         setState('key');
         return new Promise((resolve) => {
             keyWaiter = resolve;
@@ -145,6 +327,7 @@ var page = (() => {
     }
 
     async function sleepUntil(deadline) {
+        if (deadline - performance.now() >= 500) announce(false);
         setState('pause');
         for (;;) {
             const left = deadline - performance.now();
@@ -157,6 +340,7 @@ var page = (() => {
     async function offerRestart() {
         queue.length = 0; // keys typed during the farewell do not count
         again.hidden = false;
+        announce(false, again.textContent);
         setState('restart');
         await new Promise((resolve) => {
             restartWaiter = resolve;
@@ -202,8 +386,29 @@ var page = (() => {
         }
     }
 
+    // The sound switch: its choice holds for this page only.
+    let soundOn = true;
+    soundSwitch.addEventListener('click', () => {
+        soundOn = !soundOn;
+        soundSwitch.textContent = soundOn ? 'Ton an' : 'Ton aus';
+        soundSwitch.setAttribute('aria-checked', String(soundOn));
+    });
+
+    // The visual bell: the screen's border flashes.
+    let flashing = 0;
+    function flash() {
+        clearTimeout(flashing);
+        screen.classList.remove('bell');
+        void screen.offsetWidth; // a flash right after the last starts afresh
+        screen.classList.add('bell');
+        flashing = setTimeout(() => screen.classList.remove('bell'), 200);
+    }
+
     function ring() {
-        if (!audio || audio.state === 'suspended' || audio.state === 'closed') return;
+        if (!soundOn || !audio || audio.state === 'suspended' || audio.state === 'closed') {
+            flash();
+            return;
+        }
         try {
             const t = audio.currentTime;
             const tone = audio.createOscillator();
@@ -219,7 +424,7 @@ var page = (() => {
             tone.start(t);
             tone.stop(t + 0.15);
         } catch (e) {
-            // no sound then; the drill goes on
+            flash(); // no sound then; the drill goes on
         }
     }
 
@@ -239,6 +444,7 @@ var page = (() => {
     let keyDown = '';
     document.addEventListener('keydown', (e) => {
         keyDown = '';
+        if (e.target === soundSwitch && (e.key === 'Enter' || e.key === ' ')) return; // its own
         if (e.isComposing || e.keyCode === 229) return; // the composition has it
         if (e.ctrlKey || e.altKey || e.metaKey) {        // the browser's own shortcuts
             if (e.metaKey) keyDown = 'Meta'; // WebKitGTK would type its letter
@@ -255,9 +461,11 @@ var page = (() => {
         }
         if (e.target !== input) {
             // Typed while the input had no focus: take the character here, then the
-            // input listens again.
-            focusInput();
-            if ([...e.key].length === 1) {
+            // input listens again. On the sound switch only a character does that, so
+            // that Shift+Tab and the like work there.
+            const character = [...e.key].length === 1;
+            if (character || e.target !== soundSwitch) focusInput();
+            if (character) {
                 e.preventDefault();
                 type(e.key);
             }
@@ -268,13 +476,21 @@ var page = (() => {
     });
 
     // Text arrives through the input element, from typing, the on-screen keyboard,
-    // paste and composition alike; what it takes is removed at once, so nothing counts twice.
-    let composing = false;
+    // paste and composition alike: what it holds beyond the line being typed is taken, and
+    // the line put back at once, so nothing counts twice.
     function takeInput() {
         const text = input.value;
-        if (text === '') return;
-        input.value = '';
-        type(text);
+        if (text === shown) return;
+        const common = Math.min(text.length, shown.length);
+        let head = 0;
+        while (head < common && text[head] === shown[head]) ++head;
+        let tail = 0;
+        while (tail < common - head &&
+               text[text.length - 1 - tail] === shown[shown.length - 1 - tail]) {
+            ++tail;
+        }
+        showInInput();
+        type(text.slice(head, text.length - tail));
     }
     input.addEventListener('beforeinput', (e) => {
         if (e.isComposing || composing) return;
@@ -293,7 +509,7 @@ var page = (() => {
     input.addEventListener('input', (e) => {
         if (e.isComposing || composing) return;
         if (e.inputType && !e.inputType.startsWith('insert')) {
-            input.value = ''; // an edit that could not be stopped: it brings no text
+            showInInput(); // an edit that could not be stopped: it brings no text
             return;
         }
         takeInput();
@@ -304,6 +520,7 @@ var page = (() => {
     input.addEventListener('compositionend', () => {
         composing = false;
         takeInput();
+        showInInput();
     });
 
     // Pasted while the input had no focus (after selecting text on the screen, say).
@@ -316,8 +533,12 @@ var page = (() => {
 
     // A tap or click anywhere focuses the input (and so opens an on-screen keyboard),
     // unless it ended a selection of text to copy; after the farewell it starts again.
-    document.addEventListener('click', () => {
+    document.addEventListener('click', (e) => {
         wakeAudio();
+        if (e.target === soundSwitch) {
+            if (e.detail > 0) focusInput(); // clicked: typing goes on; by key: it keeps the focus
+            return;
+        }
         wakeRestart();
         const selection = window.getSelection();
         if (selection && !selection.isCollapsed) return;
@@ -344,8 +565,17 @@ var page = (() => {
     probe.textContent = '0'.repeat(kColumns);
     frame.style.fontSize = '100px';
     frame.appendChild(probe);
+    probe.className = 'probe';
     const advancePerEm = probe.getBoundingClientRect().width / (kColumns * 100) || 0.6;
     probe.remove();
+    // A run's characters one cell apart: the font's advance at this size, measured, and
+    // the rest of the cell as spacing between letters.
+    function spaceLetters(cellWidth) {
+        frame.appendChild(probe);
+        const advance = probe.getBoundingClientRect().width / kColumns;
+        probe.remove();
+        frame.style.setProperty('--gap', (advance > 0 ? cellWidth - advance : 0) + 'px');
+    }
     const reducedMotion = window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)');
 
     const view = {
@@ -412,6 +642,7 @@ var page = (() => {
         frame.style.setProperty('--row', size.row + 'px');
         frame.style.setProperty('--view-width', width + 'px');
         frame.style.fontSize = size.font.toFixed(2) + 'px';
+        spaceLetters(size.cell);
         view.cell = size.cell;
         view.row = size.row;
         view.dpr = dpr;
@@ -717,8 +948,9 @@ var page = (() => {
     Module.onAbort = () => {
         again.textContent = 'Das Programm ist stehen geblieben. Bitte die Seite neu laden.';
         again.hidden = false;
+        announce(false, again.textContent);
         setState('stopped');
     };
 
-    return {paint, takeKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart};
+    return {paint, takeKey: askKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart};
 })();

@@ -1,16 +1,16 @@
 // The page in headless Chromium, measured: its size and what makes it up, the time from
-// navigation to the title's first row painted, key down to the echo painted, the pauses
-// against their stated sums, and the work done while the drill waits for a key. Each
+// navigation to the title's first row painted (beside a trivial page of the same size
+// painted in the same run), key down to the echo painted, the pauses against their stated sums, and the work done while the drill waits for a key. Each
 // figure is the median over several runs with its spread, beside its goal. A measurement,
 // not a test: a missed goal does not change the exit status (only a session that cannot be
 // played does).
 //
 //   node bench/web/bench.mjs build-web/prozent.html [--runs N]
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { kChromium, launchBrowser, pageUrl } from '../../tests/web/drill_page.mjs';
@@ -87,9 +87,9 @@ function instrument() {
     new MutationObserver((records) => {
         const t = now();
         const text = gridText();
-        // A change outside the grid that shows text: the line below it.
-        const outside = records.some((r) => grid && !grid.contains(r.target) &&
-            !r.target.contains(grid) && (r.target.textContent ?? '').trim() !== '');
+        // The line below the grid (#again) shown.
+        const again = document.getElementById('again');
+        const outside = !!again && !again.hidden && records.some((r) => again.contains(r.target));
         const last = b.changes[b.changes.length - 1];
         if (!last || last.text !== text || outside) b.changes.push({ t, text, outside });
         if (!b.firstRow && text.substr(2 * 80 + 11, 62) === '*'.repeat(62)) {
@@ -258,6 +258,39 @@ async function playPrompt(browser, url, table, notes) {
     if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
 }
 
+// --- A trivial page for comparison: the title's first row as plain markup, 25 rows of 80
+// characters in a monospace font, no script, padded with an inert script element to the
+// byte size of the page measured. What any page of that size costs the browser on this
+// machine, in the same state.
+
+function writeTrivialPage(size, dir) {
+    const row = (text) => text.padEnd(80, ' ');
+    let rows = '';
+    for (let y = 1; y <= 25; ++y) {
+        const text = y === 3 ? row(`${' '.repeat(11)}${'*'.repeat(62)}`) : row('');
+        rows += `<div data-row="${y}">${text}</div>`;
+    }
+    const head = '<!DOCTYPE html><html lang="de"><head><meta charset="utf-8"><title>trivial</title>' +
+        '<style>html,body{margin:0;background:#000;color:#aaa}#screen{font:16px monospace;' +
+        'white-space:pre;line-height:19px}</style></head><body><div id="screen">' + rows + '</div>' +
+        '<script type="application/octet-stream">';
+    const tail = '</script></body></html>\n';
+    const pad = Math.max(0, size - Buffer.byteLength(head) - Buffer.byteLength(tail));
+    const file = path.join(dir, 'trivial.html');
+    writeFileSync(file, head + 'A'.repeat(pad) + tail);
+    return pathToFileURL(file).href;
+}
+
+// Navigation to the trivial page's first row painted.
+async function paintTrivial(browser, url) {
+    const { context, page, errors } = await open(browser, url);
+    const painted = await withTimeout(page.waitForFunction(() => window.__bench.firstRow?.painted,
+        null, { polling: 10, timeout: kTimeout }).then((h) => h.jsonValue()), 'the trivial row');
+    await context.close();
+    if (errors.length) throw new Error(`trivial page errors: ${errors.join('; ')}`);
+    return painted;
+}
+
 // --- What the page is made of.
 
 function pageMakeUp(file) {
@@ -314,6 +347,8 @@ function newTable() {
     return {
         size: figure('1', 'Page size (build-web/prozent.html)', 'KiB', 1, 400),
         navigation: figure('2', "Navigation to the title's first row painted", 'ms', 1, 100),
+        trivial: figure('', 'Navigation to a trivial page\'s row painted', 'ms', 1, null),
+        trivialRatio: figure('', 'First row painted / trivial page, per run', '', 2, 1.5),
         echoMedian: figure('3', 'Key down to echo painted, median', 'ms', 2, 16),
         echoP99: figure('', 'Key down to echo painted, 99th percentile', 'ms', 2, null),
         title: figure('4', 'Pause fidelity: title (2000 ms)', '', 3, 1.01, true),
@@ -389,13 +424,21 @@ async function main() {
     };
     const makeUp = pageMakeUp(file);
     table.size.samples.push(makeUp.size / 1024);
+    const scratch = mkdtempSync(path.join(os.tmpdir(), 'prozent-trivial-'));
+    const trivialUrl = writeTrivialPage(makeUp.size, scratch);
     for (let i = 1; i <= runs; ++i) {
-        process.stderr.write(`run ${i} of ${runs}: whole drill`);
-        measureDrill(await playDrill(browser, url), table, notes);
+        process.stderr.write(`run ${i} of ${runs}: trivial page`);
+        const trivial = await paintTrivial(browser, trivialUrl);
+        process.stderr.write(', whole drill');
+        const b = await playDrill(browser, url);
+        measureDrill(b, table, notes);
+        table.trivial.samples.push(trivial);
+        table.trivialRatio.samples.push(b.firstRow.painted / trivial);
         process.stderr.write(', prompt\n');
         await playPrompt(browser, url, table, notes);
     }
     await browser.close();
+    rmSync(scratch, { recursive: true, force: true });
     const growth = asyncifyGrowth(file);
 
     console.log('');

@@ -259,15 +259,24 @@ export async function blinkingCursorFault(page) {
 }
 
 // The line below the grid, when one shows: its text and whether it lies below the grid.
+// Controls (the sound switch) are no such line.
 export async function lineBelow(page) {
     return page.evaluate(() => {
         const rows = [...document.querySelectorAll('[data-row]')];
         const grid = rows[0]?.parentElement;
         const bottom = grid.getBoundingClientRect().bottom;
+        // Seen: not inside a box of a pixel or less (text for screen readers only).
+        const seen = (e) => {
+            for (let a = e; a && a !== document.body; a = a.parentElement) {
+                const r = a.getBoundingClientRect();
+                if (r.width <= 1 || r.height <= 1) return false;
+            }
+            return e.checkVisibility();
+        };
         const shown = [...document.body.querySelectorAll('*')].filter((e) => {
-            if (grid.contains(e) || e.contains(grid) || ['SCRIPT', 'STYLE', 'NOSCRIPT', 'TEXTAREA', 'INPUT'].includes(e.tagName)) return false;
-            const r = e.getBoundingClientRect();
-            return e.checkVisibility() && r.height > 0 && e.innerText.trim() !== '';
+            if (grid.contains(e) || e.contains(grid) || e.closest('button') ||
+                ['SCRIPT', 'STYLE', 'NOSCRIPT', 'TEXTAREA', 'INPUT'].includes(e.tagName)) return false;
+            return seen(e) && e.innerText.trim() !== '';
         });
         if (shown.length === 0) return null;
         const e = shown[0];

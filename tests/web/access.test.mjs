@@ -1,0 +1,461 @@
+// The drill's page for every pupil, in headless Chromium: what a screen reader gets (the
+// accessibility tree through the DevTools protocol, the live region's announcements, the
+// input's name and value), axe-core at every kind of screen, the contrast of every written
+// character when more contrast is asked for, forced colours, reduced motion, and the sound
+// switch with its visual bell.
+//
+//   node tests/web/access.test.mjs build-web/prozent.html
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { after, before, test } from 'node:test';
+
+import {
+    Keys, answerFor, dump, launchBrowser, pageUrl, readScreen, sound, soundStub, textAt,
+    waitForCursor, waitForScreen, waitForTask, waitForText,
+} from './drill_page.mjs';
+
+const url = pageUrl(process.argv[2] ?? process.env.PROZENT_PAGE);
+const kAxe = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+const learner = { name: 'Käthe', stars: '*'.repeat(5 + 12) };
+
+let browser;
+before(async () => {
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+});
+
+// In the page, before its own script: every announcement of the live region (its lines,
+// once it is filled) and every flash of the screen's border with its outline.
+function recordAccess() {
+    const seen = { announcements: [], flashes: [] };
+    window.__access = seen;
+    new MutationObserver((records) => {
+        const region = document.querySelector('[aria-live]');
+        if (region && region.children.length > 0 && records.some((r) => region.contains(r.target))) {
+            seen.announcements.push([...region.children].map((e) => e.textContent));
+        }
+        const screen = document.getElementById('screen');
+        if (screen?.classList.contains('bell') && records.some((r) => r.target === screen && r.attributeName === 'class')) {
+            const style = getComputedStyle(screen);
+            seen.flashes.push({ style: style.outlineStyle, width: parseFloat(style.outlineWidth) });
+        }
+    }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['class'] });
+}
+
+// A fresh page of the drill. The page's Content-Security-Policy is bypassed so that the test
+// can inject axe-core; errors on the page fail the test.
+async function openDrill() {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 600 }, bypassCSP: true });
+    await context.addInitScript(soundStub);
+    await context.addInitScript(recordAccess);
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+    page.on('console', (m) => {
+        if (m.type() === 'error' || m.type() === 'warning') errors.push(`console: ${m.text()}`);
+    });
+    const keys = await Keys.on(page);
+    await page.goto(url);
+    return { context, page, keys, cdp: keys.cdp, errors };
+}
+
+// --- What a screen reader reads.
+
+// A row as a screen reader should have it: frames left out, blanks collapsed, trimmed;
+// decoration only (stars, rules, blanks) is nothing.
+function readable(text) {
+    const line = text.replace(/[\u2500-\u259f]/g, ' ').replace(/\s+/g, ' ').trim();
+    return /[\p{L}\p{N}]/u.test(line) ? line : '';
+}
+
+// The lines of the rows that differ between two snapshots, in screen order, each once.
+function changedLines(before, after) {
+    const lines = [];
+    for (const [i, row] of after.rows.entries()) {
+        const line = readable(row.text);
+        if (row.text !== before.rows[i].text && line !== '' && !lines.includes(line)) lines.push(line);
+    }
+    return lines;
+}
+
+async function axNodes(cdp) {
+    const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+    return nodes.filter((n) => !n.ignored);
+}
+
+// The texts of the accessibility tree and its text box (name and value), once `fault`
+// returns null for them.
+async function waitForTree(cdp, fault, what) {
+    let why = null;
+    for (const end = Date.now() + 10_000; Date.now() < end;) {
+        const nodes = await axNodes(cdp);
+        const tree = {
+            texts: nodes.filter((n) => n.role?.value === 'StaticText').map((n) => n.name?.value ?? ''),
+            boxes: nodes.filter((n) => n.role?.value === 'textbox')
+                .map((n) => ({ name: n.name?.value ?? '', value: n.value?.value ?? '' })),
+        };
+        why = fault(tree);
+        if (why === null) return tree;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.fail(`accessibility tree, ${what}: ${why}`);
+}
+
+// The input as the accessibility tree has it.
+function waitForBox(cdp, name, value) {
+    return waitForTree(cdp, (t) => (t.boxes.length === 1 && t.boxes[0].name === name &&
+        t.boxes[0].value === value ? null : `text boxes ${JSON.stringify(t.boxes)}`),
+    `the input named '${name}' holding '${value}'`);
+}
+
+// Each line one text node of the tree, whole.
+function waitForLines(cdp, lines) {
+    return waitForTree(cdp, (t) => {
+        const missing = lines.filter((l) => !t.texts.includes(l));
+        return missing.length ? `no text node ${JSON.stringify(missing)}` : null;
+    }, `the lines ${JSON.stringify(lines)}`);
+}
+
+// The text nodes of the tree below a row's element, in order.
+async function rowTexts(cdp, row) {
+    const { root } = await cdp.send('DOM.getDocument', { depth: 0 });
+    const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector: `[data-row="${row}"]` });
+    const { node } = await cdp.send('DOM.describeNode', { nodeId });
+    const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+    const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+    const texts = [];
+    const walk = (n) => {
+        if (!n) return;
+        if (n.role?.value === 'StaticText' && !n.ignored) texts.push(n.name?.value ?? '');
+        for (const id of n.childIds ?? []) walk(byId.get(id));
+    };
+    walk(nodes.find((n) => n.backendDOMNodeId === node.backendNodeId));
+    return texts;
+}
+
+const announcements = (page) => page.evaluate(() => window.__access.announcements.length);
+
+// What the live region said from announcement `from` on, once it has said `last`.
+async function heardSince(page, from, last) {
+    let heard = [];
+    for (const end = Date.now() + 20_000; Date.now() < end;) {
+        heard = (await page.evaluate(() => window.__access.announcements)).slice(from).flat();
+        if (heard.includes(last)) return heard;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.fail(`the live region never said '${last}'; it said ${JSON.stringify(heard)}`);
+}
+
+function expectHeardOnce(heard, lines, what) {
+    for (const line of lines) {
+        assert.equal(heard.filter((h) => h === line).length, 1,
+                     `${what}: '${line}' heard once in ${JSON.stringify(heard, null, 1)}`);
+    }
+}
+
+// Typing echoes through the input, not the live region: nothing said meanwhile.
+async function typeSilently(page, keys, text, column, row) {
+    const count = await announcements(page);
+    await keys.pressEach(text);
+    await waitForCursor(page, column + [...text].length, row);
+    await page.waitForTimeout(300);
+    assert.equal(await announcements(page), count, `nothing announced while '${text}' was typed`);
+}
+
+test('a screen reader: a line per row, the input named by its prompt, each change heard once', async () => {
+    const { context, page, keys, cdp, errors } = await openDrill();
+    const regions = await page.evaluate(() => [...document.querySelectorAll(
+        '[aria-live], [role="status"], [role="log"], [role="alert"]')].map((e) => e.getAttribute('aria-live')));
+    assert.deepEqual(regions, ['polite'], 'one polite live region from the start');
+
+    // The title, its lines heard once each as it builds up; the name prompt names the input.
+    let snap = await waitForScreen(page, 'title');
+    let heard = await heardSince(page, 0, 'Vorname:');
+    const blank = { rows: snap.rows.map((r) => ({ ...r, text: ' '.repeat(80) })) };
+    assert.deepEqual([...heard].sort(), [...changedLines(blank, snap)].sort(), 'the title heard line by line');
+    let tree = await waitForLines(cdp, ['Gib bitte Deinen Vornamen ein und drücke anschließend <ENTER> !',
+        '* Typ 1 - Prozentwert gesucht *', 'Vorname:', 'Stufe 01']);
+    assert.deepEqual(tree.texts.filter((t) => [...t].length === 1), [], 'no text node of one character');
+    assert.deepEqual(await rowTexts(cdp, 18), ['Vorname:'], 'the prompt, one text node');
+    assert.deepEqual(await rowTexts(cdp, 3), [], 'a row of stars, no text');
+    await waitForBox(cdp, 'Vorname:', '');
+    await typeSilently(page, keys, learner.name, 21, 18);
+    await waitForBox(cdp, 'Vorname:', learner.name);
+    await keys.press('Backspace');
+    await waitForBox(cdp, 'Vorname:', 'Käth');
+    await keys.key('e');
+    await waitForBox(cdp, 'Vorname:', learner.name);
+
+    // Greeting and introduction, then the task count.
+    let mark = await announcements(page);
+    await keys.press('Enter');
+    heard = await heardSince(page, mark, 'Weiter mit <ENTER>');
+    expectHeardOnce(heard, ['* Hallo Käthe ! *', 'Ich stelle Dir einige Grundaufgaben in Mathematik.'], 'the introduction');
+    mark = await announcements(page);
+    await keys.press('Enter');
+    await heardSince(page, mark, 'Wieviel Aufgaben möchtest Du lösen ?');
+    await waitForBox(cdp, 'Wieviel Aufgaben möchtest Du lösen ?', '');
+    await keys.pressEach('2');
+    await waitForBox(cdp, 'Wieviel Aufgaben möchtest Du lösen ?', '2');
+
+    // A task: its line and the prompt are each one text node; the input holds the answer.
+    mark = await announcements(page);
+    await keys.press('Enter');
+    let { task } = await waitForTask(page);
+    const taskLine = `${task.p} % von ${task.G} kg sind.....`;
+    heard = await heardSince(page, mark, 'Mein Ergebnis in kg:');
+    expectHeardOnce(heard, ['Hinweis:', taskLine, 'Mein Ergebnis in kg:'], 'the first task');
+    tree = await waitForLines(cdp, [taskLine, 'Mein Ergebnis in kg:',
+        'Bei Dezimalbrüchen ist das K O M M A durch einen P U N K T zu ersetzen !']);
+    assert.deepEqual(await rowTexts(cdp, 17), [taskLine], 'the task line, one text node');
+    assert.deepEqual(await rowTexts(cdp, 20), ['Mein Ergebnis in kg:'], 'the prompt, one text node');
+    await waitForBox(cdp, 'Mein Ergebnis in kg:', '');
+    await typeSilently(page, keys, answerFor(task), 33, 20);
+    await waitForBox(cdp, 'Mein Ergebnis in kg:', answerFor(task));
+
+    // The right answer: the confirmation during its pause, then the next task.
+    mark = await announcements(page);
+    await keys.press('Enter');
+    heard = await heardSince(page, mark, 'Alles klar, Käthe. Deine Lösung ist richtig.');
+    ({ task } = await waitForTask(page));
+    heard = await heardSince(page, mark, 'Mein Ergebnis in kg:');
+    expectHeardOnce(heard, ['Alles klar, Käthe. Deine Lösung ist richtig.',
+        `${task.p} % von ${task.G} kg sind.....`, 'Mein Ergebnis in kg:'], 'the right answer and the next task');
+
+    // A wrong answer: the whole worked solution and the prompt under it, each line once.
+    await typeSilently(page, keys, answerFor(task, 100), 33, 20);
+    const typed = await readScreen(page);
+    mark = await announcements(page);
+    await keys.press('Enter');
+    await waitForScreen(page, 'enter_prompt');
+    const prompt = 'Drücke bitte die <ENTER> - Taste um die Übung fortzusetzen !';
+    heard = await heardSince(page, mark, prompt);
+    snap = await readScreen(page);
+    assert.deepEqual([...heard].sort(), [...changedLines(typed, snap)].sort(), `the worked solution\n${dump(snap)}`);
+    assert.equal(heard.at(-1), prompt, 'the prompt last');
+    expectHeardOnce(heard, [`gegeben: p = ${task.p} % gesucht: W`, `G = ${task.G} kg`], 'the worked solution');
+    await waitForBox(cdp, prompt, '');
+
+    // The evaluation and its question, each line once.
+    mark = await announcements(page);
+    await keys.press('Enter');
+    await waitForText(page, 12, 23, 'Arbeitszeit: ');
+    await waitForCursor(page, 3, 24);
+    heard = await heardSince(page, mark, 'Gib entweder ein j oder ein n ein !');
+    const evaluation = await readScreen(page);
+    assert.deepEqual([...heard].sort(), [...changedLines(snap, evaluation)].sort(), `the evaluation\n${dump(evaluation)}`);
+    expectHeardOnce(heard, ['B E W E R T U N G', 'Du hast 2 Aufgaben bearbeitet.',
+        'Von den 2 Aufgaben waren 1 richtig und 1 falsch.', 'Na Käthe. Möchtest Du noch weitere Aufgaben lösen ?',
+        readable(textAt(evaluation, 12, 23, 30))], 'the evaluation');
+
+    // The farewell's staircase is one line, then the offer to start again.
+    mark = await announcements(page);
+    await keys.key('n');
+    heard = await heardSince(page, mark, 'Noch einmal? Eine Taste drücken oder auf den Bildschirm tippen.');
+    expectHeardOnce(heard, ['Tschüss ,Käthe bis zum nächsten Mal.'], 'the farewell');
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
+// --- axe-core and the colours.
+
+async function axeViolations(page, rules = {}) {
+    if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.addScriptTag({ path: kAxe });
+    return page.evaluate(async (r) => {
+        const result = await window.axe.run(document, { rules: r, resultTypes: ['violations'] });
+        return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', ')}`);
+    }, rules);
+}
+
+// Every written character whose text and background, as the page shows them, contrast
+// less than 4.5:1 (at most ten of them).
+function lowContrast(page) {
+    return page.evaluate(() => {
+        const rgb = (text) => text.match(/[\d.]+/g).map(Number);
+        const luminance = ([r, g, b]) => {
+            const lin = (c) => ((c /= 255) <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+            return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+        };
+        const background = (element) => {
+            for (let e = element; e; e = e.parentElement) {
+                const c = rgb(getComputedStyle(e).backgroundColor);
+                if (c.length < 4 || c[3] > 0) return c;
+            }
+            return [255, 255, 255];
+        };
+        const low = [];
+        for (const row of document.querySelectorAll('[data-row]')) {
+            let column = 0;
+            const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
+            for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+                const fg = luminance(rgb(getComputedStyle(node.parentElement).color));
+                const bg = luminance(background(node.parentElement));
+                const ratio = (Math.max(fg, bg) + 0.05) / (Math.min(fg, bg) + 0.05);
+                for (const ch of node.data) {
+                    column += 1;
+                    if (ch !== ' ' && ratio < 4.5 && low.length < 10) {
+                        low.push(`'${ch}' at ${column},${row.dataset.row}: ${ratio.toFixed(2)}:1`);
+                    }
+                }
+            }
+        }
+        return low;
+    });
+}
+
+// axe-core at one screen: in the default look every rule but colour contrast (the PC's
+// colours stay the default look, and some of their pairs fall short by design); with more
+// contrast asked for, every rule, and every written character at 4.5:1 or more.
+async function checkScreen(page, what) {
+    await page.emulateMedia({ contrast: 'no-preference' });
+    assert.deepEqual(await axeViolations(page, { 'color-contrast': { enabled: false } }), [], `${what}: axe-core`);
+    assert.notDeepEqual(await lowContrast(page), [], `${what}: the PC's colours in the default look`);
+    await page.emulateMedia({ contrast: 'more' });
+    assert.deepEqual(await axeViolations(page), [], `${what}, more contrast: axe-core`);
+    assert.deepEqual(await lowContrast(page), [], `${what}, more contrast`);
+    await page.emulateMedia({ contrast: 'no-preference' });
+}
+
+// The cursor's bar against the cell under it, the borders of the runs at three cells.
+function cursorAndEdges(page, cells) {
+    return page.evaluate((at) => {
+        const runAt = (column, row) => {
+            let left = column;
+            for (const run of document.querySelector(`[data-row="${row}"]`).children) {
+                left -= [...run.textContent].length;
+                if (left <= 0) return run;
+            }
+            return null;
+        };
+        const screen = document.getElementById('screen');
+        const [x, y] = screen.dataset.cursor.split(',').map(Number);
+        const cursor = screen.querySelector('.cursor');
+        const bar = getComputedStyle(cursor, '::after');
+        const edges = at.map(([column, row]) => {
+            const style = getComputedStyle(runAt(column, row));
+            return { top: parseFloat(style.borderTopWidth), left: parseFloat(style.borderLeftWidth),
+                colour: style.borderTopColor, background: style.backgroundColor };
+        });
+        return {
+            bar: bar.backgroundColor, barHeight: parseFloat(bar.height),
+            under: getComputedStyle(runAt(x, y)).backgroundColor,
+            animation: getComputedStyle(cursor).animationName,
+            visibility: getComputedStyle(cursor).visibility, edges,
+        };
+    }, cells);
+}
+
+test('axe-core at every kind of screen; more contrast, forced colours, reduced motion', async () => {
+    const { context, page, keys, errors } = await openDrill();
+    await waitForScreen(page, 'title');
+    await checkScreen(page, 'the title');
+    await keys.insert(learner.name);
+    await keys.press('Enter');
+    await waitForScreen(page, 'intro', learner);
+    await keys.press('Enter');
+    await waitForScreen(page, 'count', learner);
+    await keys.insert('1');
+    await keys.press('Enter');
+    const { task } = await waitForTask(page);
+    await checkScreen(page, 'a task');
+
+    // Forced colours flatten the backgrounds: the window (from 3,2), the entry field (33..41
+    // on row 20, in its own colour) and the cursor stay visible by lines and a colour.
+    const edges = [[3, 2], [33, 20], [42, 20]];
+    let seen = await cursorAndEdges(page, edges);
+    assert.deepEqual(seen.edges.map((e) => e.top + e.left), [0, 0, 0], 'no lines in the default look');
+    await page.emulateMedia({ forcedColors: 'active' });
+    seen = await cursorAndEdges(page, edges);
+    assert.notEqual(seen.bar, seen.under, `forced colours: the cursor ${seen.bar} on ${seen.under}`);
+    assert.ok(seen.edges[0].top >= 1 && seen.edges[0].left >= 1, `the window's corner: ${JSON.stringify(seen.edges[0])}`);
+    assert.ok(seen.edges[1].top >= 1 && seen.edges[1].left >= 1, `the entry field's start: ${JSON.stringify(seen.edges[1])}`);
+    assert.ok(seen.edges[2].left >= 1, `the entry field's end: ${JSON.stringify(seen.edges[2])}`);
+    assert.ok(seen.edges.every((e) => e.colour !== e.background), `lines in their own colour: ${JSON.stringify(seen.edges)}`);
+    await page.emulateMedia({ forcedColors: 'none' });
+
+    // Reduced motion: the cursor stays, without blinking; on a small window it keeps 2 px.
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    seen = await cursorAndEdges(page, []);
+    assert.deepEqual([seen.visibility, seen.animation], ['visible', 'none']);
+    await page.emulateMedia({ reducedMotion: 'no-preference' });
+    await page.setViewportSize({ width: 400, height: 260 });
+    await page.waitForFunction(() => document.querySelector('[data-row]').getBoundingClientRect().width <= 400);
+    seen = await cursorAndEdges(page, []);
+    assert.ok(seen.barHeight >= 2, `the cursor ${seen.barHeight} px high`);
+    await page.setViewportSize({ width: 1024, height: 600 });
+
+    await keys.insert(answerFor(task, 100));
+    await keys.press('Enter');
+    await waitForScreen(page, 'enter_prompt');
+    await checkScreen(page, 'the worked solution');
+    await keys.press('Enter');
+    await waitForText(page, 12, 23, 'Arbeitszeit: ');
+    await waitForCursor(page, 3, 24);
+    await checkScreen(page, 'the evaluation');
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
+// --- The sound switch.
+
+test('the sound switch: reached by Tab and the mouse, silences the bell, which then flashes', async () => {
+    const { context, page, keys, errors } = await openDrill();
+    await waitForScreen(page, 'title');
+    const focused = () => page.evaluate(() => {
+        const e = document.activeElement;
+        return { tag: e.tagName, role: e.getAttribute('role'), text: e.textContent, checked: e.getAttribute('aria-checked') };
+    });
+
+    // Tab leaves the input for the switch; Space and Enter there work it and reach no prompt;
+    // Shift+Tab goes back, and typing goes on.
+    await keys.key('A');
+    await keys.press('Tab');
+    assert.deepEqual(await focused(), { tag: 'BUTTON', role: 'switch', text: 'Ton an', checked: 'true' });
+    await keys.press('Space');
+    assert.deepEqual(await focused(), { tag: 'BUTTON', role: 'switch', text: 'Ton aus', checked: 'false' });
+    await keys.press('Enter');
+    await keys.press('Space');
+    assert.equal((await focused()).text, 'Ton aus');
+    await keys.press('Shift+Tab');
+    assert.equal((await focused()).tag, 'TEXTAREA');
+    await keys.pressEach('nna');
+    let snap = await waitForText(page, 12, 18, 'Vorname: Anna ');
+    assert.deepEqual(snap.cursor, { column: 25, row: 18 }, dump(snap));
+
+    // A wrong answer rings: no tone, a flash of the screen's border instead.
+    await keys.press('Enter');
+    await waitForScreen(page, 'intro', { name: 'Anna', stars: '*'.repeat(16) });
+    await keys.press('Enter');
+    await waitForScreen(page, 'count', { name: 'Anna', stars: '*'.repeat(16) });
+    await keys.pressEach('1');
+    await keys.press('Enter');
+    const { task } = await waitForTask(page);
+    await keys.insert(answerFor(task, 100));
+    await keys.press('Enter');
+    await waitForScreen(page, 'enter_prompt');
+    const tones = await sound(page);
+    assert.ok(tones.resumes >= 1 && tones.tones === 0 && tones.silentTones === 0, `no tone: ${JSON.stringify(tones)}`);
+    const flashes = await page.evaluate(() => window.__access.flashes);
+    assert.equal(flashes.length, 1, JSON.stringify(flashes));
+    assert.ok(flashes[0].style !== 'none' && flashes[0].width >= 2, `the border flashes: ${JSON.stringify(flashes[0])}`);
+
+    // A click turns the sound on again, without moving on the drill or ending its wait.
+    await page.click('[role="switch"]');
+    await page.click('[role="switch"]');
+    await page.click('[role="switch"]');
+    assert.equal(await page.locator('[role="switch"]').textContent(), 'Ton an');
+    snap = await readScreen(page);
+    assert.deepEqual(snap.cursor, { column: 10, row: 24 });
+    await keys.press('Enter');
+    await waitForText(page, 12, 23, 'Arbeitszeit: ');
+    await waitForCursor(page, 3, 24);
+    await keys.key('n');
+    await waitForScreen(page, 'farewell', { name: 'Anna', stars: '*'.repeat(16) });
+    await page.waitForFunction(() => !document.getElementById('again').hidden);
+    assert.equal((await sound(page)).tones, 12, 'the farewell rings with the sound on');
+    assert.equal((await page.evaluate(() => window.__access.flashes)).length, 1, 'and does not flash');
+    assert.deepEqual(errors, []);
+    await context.close();
+});
