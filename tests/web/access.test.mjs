@@ -381,7 +381,8 @@ test('axe-core at every kind of screen; more contrast, forced colours, reduced m
     assert.deepEqual([seen.visibility, seen.animation], ['visible', 'none']);
     await page.emulateMedia({ reducedMotion: 'no-preference' });
     await page.setViewportSize({ width: 400, height: 260 });
-    await page.waitForFunction(() => document.querySelector('[data-row]').getBoundingClientRect().width <= 400);
+    // (There the rows keep the legible minimum, 17 px high, and only part of the screen shows.)
+    await page.waitForFunction(() => document.querySelector('[data-row]').getBoundingClientRect().height <= 17);
     seen = await cursorAndEdges(page, []);
     assert.ok(seen.barHeight >= 2, `the cursor ${seen.barHeight} px high`);
     await page.setViewportSize({ width: 1024, height: 600 });

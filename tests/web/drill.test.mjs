@@ -133,8 +133,14 @@ async function wholeRun() {
     const beforeStart = Date.now();
     await page.goto(url);
 
-    // The title builds up line by line; keys typed meanwhile wait for the name prompt.
-    await waitForText(page, 12, 3, '*'.repeat(62));
+    // The title builds up line by line; keys typed meanwhile wait for the name prompt. Its
+    // first row is read alone, not the whole screen, so that the keys follow it at once
+    // even on a busy machine.
+    const firstRow = () => page.evaluate(() => document.querySelector('[data-row="3"]')?.textContent ?? '');
+    for (const end = Date.now() + 30_000; !(await firstRow()).includes('*'.repeat(62));) {
+        assert.ok(Date.now() < end, `the title's first row: '${await firstRow()}'`);
+        await new Promise((resolve) => setTimeout(resolve, 5));
+    }
     const titleSeen = Date.now();
     const silent = await sound(page);
     assert.ok(silent.resumes === 0 && silent.tones === 0,
