@@ -39,6 +39,35 @@ inline std::string utf8_text(std::u32string_view text) {
     return out;
 }
 
+// What a UTF-8 lead byte begins: the sequence's length in bytes (0 for a byte that begins
+// none), the code point's bits it holds, and the range the second byte must lie in, which
+// shuts out overlong forms, surrogates and values past U+10FFFF.
+struct Utf8Lead {
+    std::size_t length = 0;
+    char32_t bits = 0;
+    unsigned char lower = 0x80;
+    unsigned char upper = 0xBF;
+};
+
+constexpr Utf8Lead utf8_lead(unsigned char lead) {
+    Utf8Lead begun;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        begun.length = 2;
+        begun.bits = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        begun.length = 3;
+        begun.bits = lead & 0x0Fu;
+        if (lead == 0xE0) begun.lower = 0xA0; // no overlong forms
+        if (lead == 0xED) begun.upper = 0x9F; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        begun.length = 4;
+        begun.bits = lead & 0x07u;
+        if (lead == 0xF0) begun.lower = 0x90;
+        if (lead == 0xF4) begun.upper = 0x8F; // nothing past U+10FFFF
+    }
+    return begun;
+}
+
 // The code point that begins at text[at], and `at` moved past it. A byte that begins no
 // well-formed sequence gives U+FFFD and is passed over alone.
 inline char32_t next_code_point(std::string_view text, std::size_t& at) {
@@ -48,23 +77,10 @@ inline char32_t next_code_point(std::string_view text, std::size_t& at) {
         ++at;
         return lead;
     }
-    std::size_t length = 0;
-    char32_t code = 0;
-    unsigned char lower = 0x80, upper = 0xBF; // the second byte's range
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-        if (lead == 0xE0) lower = 0xA0; // no overlong forms
-        if (lead == 0xED) upper = 0x9F; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07u;
-        if (lead == 0xF0) lower = 0x90;
-        if (lead == 0xF4) upper = 0x8F;
-    }
+    const Utf8Lead begun = utf8_lead(lead);
+    const std::size_t length = begun.length;
+    char32_t code = begun.bits;
+    const unsigned char lower = begun.lower, upper = begun.upper;
     if (length == 0 || at + length > text.size()) {
         ++at;
         return kReplacement;

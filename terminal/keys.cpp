@@ -1,5 +1,7 @@
 #include "terminal/keys.hpp"
 
+#include "console/unicode.hpp"
+
 namespace prozent {
 
 namespace {
@@ -294,24 +296,12 @@ void KeyDecoder::ground(unsigned char b) {
         character(b);
         return;
     }
-    utf8_lower_ = 0x80;
-    utf8_upper_ = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        utf8_needed_ = 1;
-        utf8_code_ = b & 0x1Fu;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        utf8_needed_ = 2;
-        utf8_code_ = b & 0x0Fu;
-        if (b == 0xE0) utf8_lower_ = 0xA0; // no overlong forms
-        if (b == 0xED) utf8_upper_ = 0x9F; // no surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        utf8_needed_ = 3;
-        utf8_code_ = b & 0x07u;
-        if (b == 0xF0) utf8_lower_ = 0x90;
-        if (b == 0xF4) utf8_upper_ = 0x8F;
-    } else {
-        return; // not a lead byte: dropped
-    }
+    const Utf8Lead begun = utf8_lead(b);
+    if (begun.length == 0) return; // not a lead byte: dropped
+    utf8_needed_ = static_cast<int>(begun.length) - 1;
+    utf8_code_ = begun.bits;
+    utf8_lower_ = begun.lower;
+    utf8_upper_ = begun.upper;
     state_ = State::Utf8;
 }
 

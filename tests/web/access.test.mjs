@@ -10,7 +10,7 @@ import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 
 import {
-    Keys, answerFor, dump, launchBrowser, pageUrl, readScreen, sound, soundStub, textAt,
+    answerFor, dump, launchBrowser, openInChromium, pageUrl, readScreen, sound, soundStub, textAt,
     waitForCursor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 
@@ -47,18 +47,10 @@ function recordAccess() {
 // A fresh page of the drill. The page's Content-Security-Policy is bypassed so that the test
 // can inject axe-core; errors on the page fail the test.
 async function openDrill() {
-    const context = await browser.newContext({ viewport: { width: 1024, height: 600 }, bypassCSP: true });
-    await context.addInitScript(soundStub);
-    await context.addInitScript(recordAccess);
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
-    page.on('console', (m) => {
-        if (m.type() === 'error' || m.type() === 'warning') errors.push(`console: ${m.text()}`);
-    });
-    const keys = await Keys.on(page);
-    await page.goto(url);
-    return { context, page, keys, cdp: keys.cdp, errors };
+    const drill = await openInChromium(
+        browser, { viewport: { width: 1024, height: 600 }, bypassCSP: true }, [soundStub, recordAccess]);
+    await drill.page.goto(url);
+    return drill;
 }
 
 // --- What a screen reader reads.

@@ -133,19 +133,16 @@ async function wholeRun() {
     const beforeStart = Date.now();
     await page.goto(url);
 
-    // The title builds up line by line; keys typed meanwhile wait for the name prompt. Its
-    // first row is read alone, not the whole screen, so that the keys follow it at once
-    // even on a busy machine.
-    const firstRow = () => page.evaluate(() => document.querySelector('[data-row="3"]')?.textContent ?? '');
-    for (const end = Date.now() + 30_000; !(await firstRow()).includes('*'.repeat(62));) {
-        assert.ok(Date.now() < end, `the title's first row: '${await firstRow()}'`);
-        await new Promise((resolve) => setTimeout(resolve, 5));
-    }
-    const titleSeen = Date.now();
     const silent = await sound(page);
     assert.ok(silent.resumes === 0 && silent.tones === 0,
               `no sound woken before the first key: ${JSON.stringify(silent)}`);
+
+    // Keys typed while the title builds up wait for the name prompt. They go at once, as
+    // the page is there: waiting to see the title first could, on a busy machine, see it
+    // only when it is complete.
     await keys.pressEach('Xaver');
+    await waitForText(page, 12, 3, '*'.repeat(62));
+    const titleSeen = Date.now();
     let snap = await waitForText(page, 12, 18, 'Vorname: Xaver');
     assert.equal(screenFault(snap, 'title', {}, { cursor: false }), null, dump(snap));
     assert.deepEqual(snap.cursor, { column: 26, row: 18 });
@@ -158,7 +155,7 @@ async function wholeRun() {
         assert.ok(title.parts[part] > before || (title.parts[part] === 0 && before === 0),
                   `${part} shows after ${order[i]}: ${JSON.stringify(title.parts)}`);
     });
-    // (On a busy machine the later keys may come after the prompt: the first one may not.)
+    // (On a busy machine the later keys may come after the prompt: the first one does not.)
     assert.ok(title.keys.length === 5 && title.keys[0] < title.parts['name prompt'],
               `the keys came before the name prompt: ${JSON.stringify(title)}`);
     const woken = await sound(page);

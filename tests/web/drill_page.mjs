@@ -294,6 +294,21 @@ const kGermanKeys = {
     'ß': { code: 'Minus', keyCode: 189 },
 };
 
+// A fresh page in a new context of a Chromium browser, with `scripts` run before the page's
+// own; errors and warnings on the page are noted in `errors`.
+export async function openInChromium(browser, contextOptions, scripts) {
+    const context = await browser.newContext(contextOptions);
+    for (const script of scripts) await context.addInitScript(script);
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+    page.on('console', (m) => {
+        if (m.type() === 'error' || m.type() === 'warning') errors.push(`console: ${m.text()}`);
+    });
+    const keys = await Keys.on(page);
+    return { context, page, keys, errors, cdp: keys.cdp };
+}
+
 export class Keys {
     constructor(page, cdp) {
         this.page = page;

@@ -7,17 +7,18 @@
 //             (xvfb-run)
 //
 // launchEngine(name) gives { name, open(options), close() }; open() gives a session on a
-// fresh page: evaluate(fn, arg) in the page, goto(url) (which returns once the page has
-// loaded), keys, click(x, y), errors() and close(). Sessions may run side by side: each
-// has a browser context (Chromium), a browser (Firefox) or a driver and browser (WebKit)
-// of its own. The scripts given to open() as `watch` run in the page before its own script
-// where the engine can do that (Chromium, Firefox); classic WebDriver cannot, so in WebKit
-// they run right after the page has loaded.
+// fresh page: evaluate(fn, arg) in the page, goto(url) (which returns once the document is
+// there and its script has run: the drill may start before the load event), keys,
+// click(x, y), errors() and close(). Sessions may run side by side: each has a browser
+// context (Chromium), a browser (Firefox) or a driver and browser (WebKit) of its own. The
+// scripts given to open() as `watch` run in the page before its own script where the
+// engine can do that (Chromium, Firefox); classic WebDriver cannot, so in WebKit they run
+// as soon as goto has returned.
 import { spawn } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import net from 'node:net';
 
-import { Keys, launchBrowser } from './drill_page.mjs';
+import { launchBrowser, openInChromium } from './drill_page.mjs';
 
 export const kEngines = ['chromium', 'firefox', 'webkit'];
 
@@ -175,24 +176,18 @@ async function chromiumEngine() {
         name: 'chromium',
         browser,
         async open({ width = 1024, height = 600, watch = [] } = {}) {
-            const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
+            const { context, page, keys, errors } = await openInChromium(
+                browser, { viewport: { width, height }, deviceScaleFactor: 1 }, [watchErrors, ...watch]);
             await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-            for (const script of [watchErrors, ...watch]) await context.addInitScript(script);
-            const page = await context.newPage();
-            const errors = [];
-            page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
-            page.on('console', (m) => {
-                if (m.type() === 'error' || m.type() === 'warning') errors.push(`console: ${m.text()}`);
-            });
             const session = {
                 engine: 'chromium', page,
                 evaluate: (fn, arg) => page.evaluate(fn, arg),
-                goto: (url) => page.goto(url),
+                goto: (url) => page.goto(url, { waitUntil: 'domcontentloaded' }),
                 click: (x, y) => page.mouse.click(x, y),
                 errors: async () => [...errors, ...await pageErrors(session)],
                 close: () => context.close(),
+                keys,
             };
-            session.keys = await Keys.on(page);
             return session;
         },
         close: () => browser.close(),
@@ -240,7 +235,7 @@ async function firefoxEngine() {
                         `(async () => JSON.stringify(await (${fn})(${JSON.stringify(arg)})))()`);
                     return json === undefined ? undefined : JSON.parse(json);
                 },
-                goto: (url) => page.goto(url),
+                goto: (url) => page.goto(url, { waitUntil: 'domcontentloaded' }),
                 click: (x, y) => page.mouse.click(x, y),
                 errors: async () => [...errors, ...await pageErrors(session)],
                 async close() {
@@ -316,6 +311,7 @@ async function webkitEngine() {
             try {
                 driver = await new Builder().usingServer(server.url).withCapabilities({
                     browserName: 'MiniBrowser',
+                    pageLoadStrategy: 'eager',
                     'webkitgtk:browserOptions': { binary, args: ['--automation'] },
                 }).build();
                 await driver.manage().window().setRect({ width, height });

@@ -13,7 +13,7 @@ import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import {
-    Keys, answerFor, blinkingCursorFault, devices, dump, launchBrowser, pageUrl, readScreen,
+    answerFor, blinkingCursorFault, devices, dump, launchBrowser, openInChromium, pageUrl, readScreen,
     sound, soundStub, textAt, waitFor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 import { taskValues } from './screens.mjs';
@@ -38,17 +38,8 @@ const phone = (width, height) => ({
 });
 
 // A fresh page of the drill, with the sound stand-in; errors on the page fail the test.
-async function openDrill(contextOptions) {
-    const context = await browser.newContext(contextOptions);
-    await context.addInitScript(soundStub);
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
-    page.on('console', (m) => {
-        if (m.type() === 'error' || m.type() === 'warning') errors.push(`console: ${m.text()}`);
-    });
-    const keys = await Keys.on(page);
-    return { context, page, keys, errors, cdp: keys.cdp };
+function openDrill(contextOptions) {
+    return openInChromium(browser, contextOptions, [soundStub]);
 }
 
 async function screenshot(page, name) {
