@@ -734,17 +734,14 @@ var page = (() => {
         return at;
     }
 
-    // What the learner works on, in cells, read off the grid: the cursor, the text of its
-    // row, and the rows of text above it as far as they fit in the view (the question, the
-    // task, the worked solution); across, as much of that text as fits, the cursor always.
+    // What the learner works on, in cells, read off the grid's characters: the cursor, the
+    // text of its row, and the rows of text above it as far as they fit in the view (the
+    // question, the task, the worked solution); across, as much of that text as fits, the
+    // cursor always.
     function workCells(columns, rows) {
-        const lines = [];
-        for (const element of screen.querySelectorAll('[data-row]')) {
-            lines[Number(element.dataset.row)] = element.textContent;
-        }
         const work = {left: cursorX, right: cursorX, top: cursorY, bottom: cursorY};
         for (let y = cursorY; y >= 1 && cursorY - y < rows; --y) {
-            const text = [...(lines[y] || '')];
+            const text = chars.slice((y - 1) * kColumns, y * kColumns);
             const first = text.findIndex((ch) => ch !== ' ');
             if (first < 0) continue;
             let last = text.length - 1;
