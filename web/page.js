@@ -673,6 +673,7 @@ var page = (() => {
             top = Math.round(Math.max(0, top));
             frame.classList.remove('glide');
             frame.style.transform = '';
+            soundSwitch.style.right = '';
             frame.style.left = left + 'px';
             frame.style.top = top + 'px';
         }
@@ -716,6 +717,9 @@ var page = (() => {
         frame.classList.toggle('glide', moving && motion === 'glide');
         frame.classList.toggle('fling', moving && motion === 'fling');
         frame.style.transform = `translate(${x}px, ${y}px)`;
+        // The sound switch keeps to the right edge of the view, not of the screen.
+        const beyond = kColumns * view.cell - view.x - view.width;
+        soundSwitch.style.right = beyond > 0 ? beyond + 'px' : '';
     }
 
     // Where a move under way has taken the frame so far: the view stays there.

@@ -70,6 +70,7 @@ function readLayout(page) {
             hint: shown.map((e) => ({ text: e.innerText, clipped: e.scrollWidth > e.clientWidth + 1,
                 ...box(e.getBoundingClientRect()) }))
                 .find((h) => /Zum Schreiben/.test(h.text)) ?? null,
+            sound: box(document.getElementById('sound').getBoundingClientRect()),
             scrolled: [window.scrollX, window.scrollY, scroller.scrollLeft, scroller.scrollTop],
             again: [document.getElementById('again')].filter((e) => e.checkVisibility({ visibilityProperty: true }))
                 .map((e) => ({ clipped: e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1,
@@ -239,6 +240,9 @@ for (const phoneCase of kPhones) {
                   `the line ${fmt(layout.hint)} whole in view ${fmt(layout.view)}`);
         assert.equal(/Quer/.test(layout.hint.text), phoneCase.width < phoneCase.height,
                      `upright, the line suggests turning the phone: ${layout.hint.text}`);
+        // The sound switch within the view's width, wherever the view is across the screen.
+        assert.ok(layout.sound.left >= layout.view.left - 0.5 && layout.sound.right <= layout.view.right + 0.5,
+                  `the sound switch ${fmt(layout.sound)} across the view ${fmt(layout.view)}`);
 
         if (phoneCase.keyboard) {
             // A tap opens the keyboard, which leaves a shorter viewport.
