@@ -311,7 +311,10 @@ async function webkitEngine() {
             try {
                 driver = await new Builder().usingServer(server.url).withCapabilities({
                     browserName: 'MiniBrowser',
-                    pageLoadStrategy: 'eager',
+                    // Not 'eager': on a busy machine WebKitWebDriver then at times answers the
+                    // first script after get() never (seen in 2 of 2 loaded runs of 3 pages).
+                    // The load event comes before the drill has started all the same.
+                    pageLoadStrategy: 'normal',
                     'webkitgtk:browserOptions': { binary, args: ['--automation'] },
                 }).build();
                 await driver.manage().window().setRect({ width, height });
