@@ -21,8 +21,11 @@
 //                       the screen's border
 var page = (() => {
     // The compiled drill is in the page as a data: URL in base64, in a script element that
-    // is never run: taken from there it needs no request. Its compilation starts at once and
-    // runs while the rest of the page is set up.
+    // is never run: taken from there it needs no request. Where the browser allows it, it
+    // is compiled here and now and the drill starts right after this script, so that its
+    // first screen is in the page's first frame (a compilation in the background finishes
+    // in a task that may wait behind the page's parsing and layout). Where a browser
+    // refuses to compile this much at once, it compiles in the background.
     const wasm = document.getElementById('wasm');
     if (wasm) {
         const base64 = wasm.textContent.slice(wasm.textContent.indexOf(',') + 1).trim();
@@ -35,10 +38,29 @@ var page = (() => {
             for (let i = 0; i < bytes.length; ++i) binary[i] = bytes.charCodeAt(i);
         }
         wasm.remove();
-        const compiled = WebAssembly.compile(binary);
+        let compiled = null;
+        try {
+            compiled = new WebAssembly.Module(binary);
+        } catch (e) {
+            compiled = WebAssembly.compile(binary);
+        }
         Module.instantiateWasm = (imports, receive) => {
-            compiled.then((module) => WebAssembly.instantiate(module, imports))
-                .then((instance) => receive(instance), () => Module.onAbort());
+            if (compiled instanceof WebAssembly.Module) {
+                // Right after this script: the drill runs with everything here set up.
+                queueMicrotask(() => {
+                    let instance = null;
+                    try {
+                        instance = new WebAssembly.Instance(compiled, imports);
+                    } catch (e) {
+                        Module.onAbort();
+                        return;
+                    }
+                    receive(instance);
+                });
+            } else {
+                compiled.then((module) => WebAssembly.instantiate(module, imports))
+                    .then((instance) => receive(instance), () => Module.onAbort());
+            }
             return {};
         };
     }
@@ -166,7 +188,13 @@ var page = (() => {
 
     // changes: pairs of a cell index and its look (code point, text colour << 21,
     // background << 25).
+    let painted = false;
     function paint(changes, x, y) {
+        if (!painted) {
+            // Focusing lays the page out: best done once, with the first screen in it.
+            painted = true;
+            queueMicrotask(focusInput);
+        }
         buildGrid();
         for (let i = 0; i < changes.length; i += 2) {
             const at = changes[i];
@@ -561,21 +589,23 @@ var page = (() => {
     const kDoubleTap = 350;   // ms between the taps of a double tap
     const kFlingDecay = 325;  // ms the finger's last speed carries a flung view on
     const hint = document.getElementById('hint');
-    const probe = document.createElement('span');
-    probe.textContent = '0'.repeat(kColumns);
-    frame.style.fontSize = '100px';
-    frame.appendChild(probe);
-    probe.className = 'probe';
-    const advancePerEm = probe.getBoundingClientRect().width / (kColumns * 100) || 0.6;
-    probe.remove();
-    // A run's characters one cell apart: the font's advance at this size, measured, and
-    // the rest of the cell as spacing between letters.
-    function spaceLetters(cellWidth) {
-        frame.appendChild(probe);
-        const advance = probe.getBoundingClientRect().width / kColumns;
-        probe.remove();
-        frame.style.setProperty('--gap', (advance > 0 ? cellWidth - advance : 0) + 'px');
-    }
+    // The font's advance per em, measured on a canvas in the font the style sheet gives the
+    // screen, not in the page, which so lays itself out once, in its first frame. (At the
+    // size in use the style sheet spaces the letters by the font's own advance, `1ch`, which
+    // may be rounded to whole pixels.)
+    const advancePerEm = (() => {
+        const measure = document.createElement('canvas').getContext('2d');
+        if (!measure) return 0.6;
+        let family = 'monospace';
+        for (const sheet of document.styleSheets) {
+            for (const rule of sheet.cssRules) {
+                if (rule.selectorText && rule.selectorText.split(',').some((s) => s.trim() === '#frame')
+                    && rule.style.fontFamily) family = rule.style.fontFamily;
+            }
+        }
+        measure.font = '100px ' + family;
+        return measure.measureText('0'.repeat(kColumns)).width / (kColumns * 100) || 0.6;
+    })();
     const reducedMotion = window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)');
 
     const view = {
@@ -617,11 +647,16 @@ var page = (() => {
         return {cell, row, font: Math.min(cell / advancePerEm, row / kRowPerEm)};
     }
 
+    // Reads the window's geometry first and only then writes styles, so that it lays the
+    // page out at most once; at the start, while the frame is not sized yet and takes no
+    // part in the layout, that costs next to nothing.
     function fit() {
         const v = window.visualViewport;
         const zoom = v ? v.scale : 1;
         const width = v ? v.width * zoom : window.innerWidth;
         const height = v ? v.height * zoom : window.innerHeight;
+        const offsetLeft = v ? v.offsetLeft : 0;
+        const offsetTop = v ? v.offsetTop : 0;
         const dpr = window.devicePixelRatio || 1;
         let size = wholeSize(width, height, dpr);
         const wasSmall = view.small;
@@ -642,7 +677,7 @@ var page = (() => {
         frame.style.setProperty('--row', size.row + 'px');
         frame.style.setProperty('--view-width', width + 'px');
         frame.style.fontSize = size.font.toFixed(2) + 'px';
-        spaceLetters(size.cell);
+        frame.classList.add('sized');
         view.cell = size.cell;
         view.row = size.row;
         view.dpr = dpr;
@@ -651,8 +686,8 @@ var page = (() => {
         const key = Math.round(width);
         tallest.set(key, Math.max(tallest.get(key) || 0, height));
         view.keyboardUp = height < 0.8 * tallest.get(key);
-        view.left = v ? v.offsetLeft : 0;
-        view.top = v ? v.offsetTop : 0;
+        view.left = offsetLeft;
+        view.top = offsetTop;
         view.width = width;
         view.height = height - strip;
         view.content = again.hidden ? kHeightInRows * size.row : again.offsetTop + again.offsetHeight;
@@ -942,7 +977,6 @@ var page = (() => {
     document.addEventListener('keydown', keyboardShown);
     input.addEventListener('input', keyboardShown);
     placeCursor(1, 1);
-    focusInput();
     queueMicrotask(buildGrid); // after this script has set the drill's loading going
 
     // Should the drill ever stop on an error, the line below the screen says so.

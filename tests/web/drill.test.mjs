@@ -14,7 +14,7 @@ import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import {
-    answerFor, blinkingCursorFault, cell, controlFault, dump, gridFault, kTypings,
+    answerFor, blinkingCursorFault, cell, cellFault, controlFault, dump, gridFault, kTypings,
     lineBelow, pageUrl, readScreen, screenFault, sound, soundStub, textAt, waitFor,
     waitForCursor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
@@ -76,6 +76,12 @@ async function screenshot(session, name) {
 
 async function expectBlinkingCursor(page) {
     assert.equal(await blinkingCursorFault(page), null);
+}
+
+// The screen as the learner sees it: each character in its cell, the cursor blinking in its.
+async function expectCellsInPlace(page) {
+    assert.equal(await cellFault(page), null);
+    await expectBlinkingCursor(page);
 }
 
 const learner = { name: 'Käthe Übel', stars: '*'.repeat(10 + 12) };
@@ -163,7 +169,7 @@ async function wholeRun() {
 
     await keys.press('Escape');
     snap = await waitForScreen(page, 'title');
-    await expectBlinkingCursor(page);
+    await expectCellsInPlace(page);
     await screenshot(page, 'title');
 
     // The name, typed each way in turn: the same echo, in place and in colour. Escape takes
@@ -211,7 +217,7 @@ async function wholeRun() {
 
     // First task, answered right from the task line.
     let { task } = await waitForTask(page);
-    await expectBlinkingCursor(page);
+    await expectCellsInPlace(page);
     await screenshot(page, 'task');
     await keys.pressEach(answerFor(task));
     await waitForScreen(page, 'answer', { answer: answerFor(task) });

@@ -258,6 +258,37 @@ export async function blinkingCursorFault(page) {
     });
 }
 
+// Every character in its cell: the left edge of each character's box lies where its column
+// begins (the screen's width / 80 per cell), within a quarter of a CSS pixel, whatever the
+// font's own advance. Null when all do, otherwise the first that does not.
+export async function cellFault(page) {
+    return page.evaluate(() => {
+        const rows = [...document.querySelectorAll('[data-row]')];
+        const grid = rows[0]?.parentElement;
+        if (!grid) return 'no grid';
+        const origin = grid.getBoundingClientRect();
+        const cell = origin.width / 80;
+        const range = document.createRange();
+        for (const row of rows) {
+            const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
+            let column = 0;
+            for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+                for (let i = 0; i < node.data.length; ++i, ++column) {
+                    if (node.data[i] === ' ') continue;
+                    range.setStart(node, i);
+                    range.setEnd(node, i + 1);
+                    const left = range.getBoundingClientRect().left - origin.left;
+                    if (Math.abs(left - column * cell) > 0.25) {
+                        return `'${node.data[i]}' at ${column + 1},${row.dataset.row}: ` +
+                               `${left.toFixed(2)} px, its cell at ${(column * cell).toFixed(2)} px`;
+                    }
+                }
+            }
+        }
+        return null;
+    });
+}
+
 // The line below the grid, when one shows: its text and whether it lies below the grid.
 // Controls (the sound switch) are no such line.
 export async function lineBelow(page) {
