@@ -33,8 +33,12 @@ namespace prozent {
 
 namespace {
 
-// A pause that starts within this much after the end of the one before continues its chain.
+// A pause that starts within this much after the one before has woken the drill continues
+// its chain...
 constexpr double kChainSlackMs = 20;
+// ...unless that wake came this much or more after its deadline (a page in the background,
+// whose timers the browser holds back): then the animation goes on from now, not in a rush.
+constexpr double kLateWakeMs = 250;
 
 // A cell as the page paints it: its code point (21 bits), text colour << 21 and
 // background << 25 (8..15 bright). A character that takes no cell of its own, or two,
@@ -86,13 +90,15 @@ Key Page::read_key() {
 
 void Page::delay(int ms) {
     // Pauses that follow one another closely (an animation) run on one chain of
-    // deadlines, so the drawing between them does not add up; after anything longer
-    // (a key read) the chain starts afresh from now.
+    // deadlines, so that neither the drawing between them nor a wake a little late (the
+    // browser busy for a moment) adds up; after anything longer (a key read) the chain
+    // starts afresh from now.
     const double now = emscripten_get_now();
-    const bool chained = chained_ && now < due_ + kChainSlackMs;
+    const bool chained = chained_ && now < woke_ + kChainSlackMs && woke_ < due_ + kLateWakeMs;
     due_ = (chained ? due_ : now) + ms;
     chained_ = true;
     prozent_sleep_until(due_);
+    woke_ = emscripten_get_now();
 }
 
 std::uint64_t Page::tick_ms() {

@@ -402,6 +402,25 @@ async function nameInAnyScript() {
     await page.close();
 }
 
+// A browser that will not compile the drill on the spot (older ones refuse modules of more
+// than a few kilobytes there) compiles it in the background: the drill starts all the same.
+function refuseCompilingOnTheSpot() {
+    WebAssembly.Module = function Module() {
+        throw new RangeError('WebAssembly.Module is disallowed on the main thread');
+    };
+}
+
+async function compiledInTheBackground() {
+    const page = await engine.open({ watch: [refuseCompilingOnTheSpot] });
+    await page.goto(url);
+    await waitForText(page, 12, 18, 'Vorname: ');
+    await page.keys.insert('Jo');
+    await page.keys.press('Enter');
+    await waitForText(page, 8, 6, '* Hallo Jo ! *');
+    assert.deepEqual(await page.errors(), []);
+    await page.close();
+}
+
 async function badInput() {
     const page = await openSession();
     const { keys } = page;
@@ -473,4 +492,7 @@ describe(kEngine, { concurrency: true }, () => {
     test('a whole run as a learner plays it, keys typed every way', wholeRun);
     test('a name in Latin, Cyrillic and with a combining accent is greeted as typed', nameInAnyScript);
     test('bad input at every prompt: the prompt keeps its state, no control reaches the grid', badInput);
+    // Classic WebDriver runs no script before the page's own (WebKit).
+    test('the drill starts where the browser compiles it only in the background',
+         { skip: kEngine === 'webkit' }, compiledInTheBackground);
 });
