@@ -129,7 +129,10 @@ test('the served site: installable, kept by its worker, starts offline, takes a 
     await page.reload();
     await waitForText(page, 12, 3, '*'.repeat(62));
     await waitForScreen(page, 'title');
-    assert.equal(server.requests.length, requests, 'nothing reached the server while offline');
+    // (The browser's own check for a new worker script is not the page's: the emulated
+    // offline state does not reach it, and it may come now or before.)
+    assert.deepEqual(server.requests.slice(requests).filter((name) => name !== '/sw.js'), [],
+                     'nothing of the page reached the server while offline');
 
     // A new version on the server (here: the page's title) shows at the next visit with
     // the network, and is what the worker keeps from then on.
