@@ -194,6 +194,7 @@ var page = (() => {
             // Focusing lays the page out: best done once, with the first screen in it.
             painted = true;
             queueMicrotask(focusInput);
+            requestAnimationFrame(() => setTimeout(measureFont));
         }
         buildGrid();
         for (let i = 0; i < changes.length; i += 2) {
@@ -589,13 +590,16 @@ var page = (() => {
     const kDoubleTap = 350;   // ms between the taps of a double tap
     const kFlingDecay = 325;  // ms the finger's last speed carries a flung view on
     const hint = document.getElementById('hint');
-    // The font's advance per em, measured on a canvas in the font the style sheet gives the
-    // screen, not in the page, which so lays itself out once, in its first frame. (At the
-    // size in use the style sheet spaces the letters by the font's own advance, `1ch`, which
-    // may be rounded to whole pixels.)
-    const advancePerEm = (() => {
+    // The font's advance per em. It is 0.6 in most monospace fonts, and so taken at first;
+    // once the first screen has been painted the font the page got is measured on a canvas
+    // (at 100 px, exact enough) and the screen fitted again should it differ. Measured before
+    // the first frame, it would hold that frame back by the time the browser takes to look
+    // the font up. (At the size in use the style sheet spaces the letters by the font's own
+    // advance, `1ch`.)
+    let advancePerEm = 0.6;
+    function measureFont() {
         const measure = document.createElement('canvas').getContext('2d');
-        if (!measure) return 0.6;
+        if (!measure) return;
         let family = 'monospace';
         for (const sheet of document.styleSheets) {
             for (const rule of sheet.cssRules) {
@@ -604,8 +608,12 @@ var page = (() => {
             }
         }
         measure.font = '100px ' + family;
-        return measure.measureText('0'.repeat(kColumns)).width / (kColumns * 100) || 0.6;
-    })();
+        const measured = measure.measureText('0'.repeat(kColumns)).width / (kColumns * 100);
+        if (measured > 0 && Math.abs(measured - advancePerEm) > 0.0005) {
+            advancePerEm = measured;
+            scheduleFit();
+        }
+    }
     const reducedMotion = window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)');
 
     const view = {
