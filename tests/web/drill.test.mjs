@@ -421,6 +421,46 @@ async function compiledInTheBackground() {
     await page.close();
 }
 
+// A font wider than most monospace fonts in a window whose width limits the type: once the
+// page has measured the font, its letters fit their cells. (DejaVu Sans, whose digits are
+// 0.64 em: the machines of the tests have no wider monospace font, and a proportional one
+// cannot keep every letter in its place, so only the width is checked.)
+function widerFont() {
+    new MutationObserver((records, observer) => {
+        for (const rule of document.styleSheets[0]?.cssRules ?? []) {
+            if (rule.selectorText?.includes('#frame') && rule.style.fontFamily) {
+                rule.style.fontFamily = '"DejaVu Sans", monospace';
+                observer.disconnect();
+            }
+        }
+    }).observe(document, { childList: true, subtree: true });
+}
+
+async function widerFontFitsItsCells() {
+    const page = await engine.open({ width: 640, height: 600, watch: [widerFont] });
+    await page.goto(url);
+    await waitForText(page, 12, 18, 'Vorname: ');
+    const fit = () => page.evaluate(() => {
+        const frame = document.getElementById('frame');
+        const cell = document.getElementById('screen').getBoundingClientRect().width / 80;
+        const style = getComputedStyle(frame);
+        const measure = document.createElement('canvas').getContext('2d');
+        measure.font = `${style.fontSize} ${style.fontFamily}`;
+        return { family: style.fontFamily, cell, advance: measure.measureText('0').width };
+    });
+    // The first frame takes 0.6 em; the measurement follows at once.
+    let seen;
+    for (const end = Date.now() + 5000; Date.now() < end;) {
+        seen = await fit();
+        if (seen.advance <= seen.cell + 0.01) break;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.ok(seen.advance <= seen.cell + 0.01, `letters ${seen.advance} px wide in cells of ${seen.cell} px`);
+    assert.match(seen.family, /DejaVu Sans/);
+    assert.deepEqual(await page.errors(), []);
+    await page.close();
+}
+
 async function badInput() {
     const page = await openSession();
     const { keys } = page;
@@ -495,4 +535,5 @@ describe(kEngine, { concurrency: true }, () => {
     // Classic WebDriver runs no script before the page's own (WebKit).
     test('the drill starts where the browser compiles it only in the background',
          { skip: kEngine === 'webkit' }, compiledInTheBackground);
+    test('a wider font fits its cells once measured', { skip: kEngine === 'webkit' }, widerFontFitsItsCells);
 });
