@@ -194,7 +194,7 @@ var page = (() => {
             // Focusing lays the page out: best done once, with the first screen in it.
             painted = true;
             queueMicrotask(focusInput);
-            requestAnimationFrame(() => setTimeout(measureFont));
+            (window.requestIdleCallback || setTimeout)(measureFont);
         }
         buildGrid();
         for (let i = 0; i < changes.length; i += 2) {
@@ -591,11 +591,11 @@ var page = (() => {
     const kFlingDecay = 325;  // ms the finger's last speed carries a flung view on
     const hint = document.getElementById('hint');
     // The font's advance per em. It is 0.6 in most monospace fonts, and so taken at first;
-    // once the first screen has been painted the font the page got is measured on a canvas
-    // (at 100 px, exact enough) and the screen fitted again should it differ. Measured before
-    // the first frame, it would hold that frame back by the time the browser takes to look
-    // the font up. (At the size in use the style sheet spaces the letters by the font's own
-    // advance, `1ch`.)
+    // once the first screen is drawn, the font the page got is measured on a canvas (at
+    // 100 px, exact enough) when the page is next idle, and the screen fitted again should it
+    // differ. Measured before the first frame, it would hold that frame back by the time the
+    // browser takes to look the font up. (At the size in use the style sheet spaces the
+    // letters by the font's own advance, `1ch`.)
     let advancePerEm = 0.6;
     function measureFont() {
         const measure = document.createElement('canvas').getContext('2d');

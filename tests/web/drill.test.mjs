@@ -56,6 +56,7 @@ function watchTitle() {
             const element = document.querySelector(`[data-row="${row}"]`);
             if (element && element.textContent.substr(column - 1, text.length) === text) {
                 seen.parts[name] = seen.changes;
+                seen.shownAt ??= performance.timeOrigin + performance.now();
             }
         }
     };
@@ -133,7 +134,7 @@ async function expectPolicyInForce(page) {
     assert.match(String(outcome.directive), /^script-src/, JSON.stringify(outcome));
 }
 
-async function wholeRun() {
+async function wholeRun(t) {
     const page = await openSession();
     const { keys } = page;
     const beforeStart = Date.now();
@@ -146,6 +147,7 @@ async function wholeRun() {
     // Keys typed while the title builds up wait for the name prompt. They go at once, as
     // the page is there: waiting to see the title first could, on a busy machine, see it
     // only when it is complete.
+    const typed = Date.now();
     await keys.pressEach('Xaver');
     await waitForText(page, 12, 3, '*'.repeat(62));
     const titleSeen = Date.now();
@@ -161,9 +163,16 @@ async function wholeRun() {
         assert.ok(title.parts[part] > before || (title.parts[part] === 0 && before === 0),
                   `${part} shows after ${order[i]}: ${JSON.stringify(title.parts)}`);
     });
-    // (On a busy machine the later keys may come after the prompt: the first one does not.)
-    assert.ok(title.keys.length === 5 && title.keys[0] < title.parts['name prompt'],
-              `the keys came before the name prompt: ${JSON.stringify(title)}`);
+    // (On a busy machine the later keys may come after the prompt: the first one does not,
+    // unless the driver sent it only when the title had nearly had its 2 s.)
+    assert.equal(title.keys.length, 5);
+    if (typed - title.shownAt < 1500) {
+        assert.ok(title.keys[0] < title.parts['name prompt'],
+                  `the keys came before the name prompt: ${JSON.stringify(title)}`);
+    } else {
+        t.diagnostic(`the first key was sent ${typed - title.shownAt} ms into the title: not checked ` +
+                     'that it came before the prompt');
+    }
     const woken = await sound(page);
     assert.ok(woken.resumes >= 1 && woken.tones === 0, `the first key wakes the sound: ${JSON.stringify(woken)}`);
 
