@@ -600,14 +600,7 @@ var page = (() => {
     function measureFont() {
         const measure = document.createElement('canvas').getContext('2d');
         if (!measure) return;
-        let family = 'monospace';
-        for (const sheet of document.styleSheets) {
-            for (const rule of sheet.cssRules) {
-                if (rule.selectorText && rule.selectorText.split(',').some((s) => s.trim() === '#frame')
-                    && rule.style.fontFamily) family = rule.style.fontFamily;
-            }
-        }
-        measure.font = '100px ' + family;
+        measure.font = '100px ' + getComputedStyle(frame).fontFamily;
         const measured = measure.measureText('0'.repeat(kColumns)).width / (kColumns * 100);
         if (measured > 0 && Math.abs(measured - advancePerEm) > 0.0005) {
             advancePerEm = measured;

@@ -8,7 +8,7 @@
 //
 // launchEngine(name) gives { name, open(options), close() }; open() gives a session on a
 // fresh page: evaluate(fn, arg) in the page, goto(url) (which returns once the document is
-// there and its script has run: the drill may start before the load event), keys,
+// there and its script has run; WebKit waits for the load event), keys,
 // click(x, y), errors() and close(). Sessions may run side by side: each has a browser
 // context (Chromium), a browser (Firefox) or a driver and browser (WebKit) of its own. The
 // scripts given to open() as `watch` run in the page before its own script where the
