@@ -1,10 +1,12 @@
 // Puts the compiled drill (its JavaScript and its WebAssembly, the latter as a data: URL in
-// a script element that never runs) and the style into the page shell, with a
+// a script element that never runs), its first screen (as data, from FIRST: the drill run
+// under node up to its first pause) and the style into the page shell, with a
 // Content-Security-Policy that allows the script and the style by hash and nothing else,
 // and the licence in a comment, so that a copy of the page carries it.
-//   node make_page.js SHELL STYLE SCRIPT WASM OUT
+//   node make_page.js SHELL STYLE SCRIPT WASM FIRST OUT
 // make_site.js builds the served form of the page through makePage() too.
 'use strict';
+const {execFileSync} = require('child_process');
 const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
@@ -22,10 +24,10 @@ function checkInline(name, text, end) {
 
 // The page from its shell and parts. `scripts` are further inline scripts the shell holds,
 // allowed by their hashes too; `sources` adds sources to the policy's directives.
-function makePage({shell, style, script, wasmBytes, licence, scripts = [], sources = {}}) {
+function makePage({shell, style, script, wasmBytes, firstScreen, licence, scripts = [], sources = {}}) {
     if (licence.includes('--')) throw new Error('make_page: the licence cannot be a comment');
     checkInline('style', style, '</style');
-    for (const text of [script, ...scripts]) checkInline('script', text, '</script');
+    for (const text of [script, firstScreen, ...scripts]) checkInline('script', text, '</script');
     const wasm = 'data:application/wasm;base64,' + wasmBytes.toString('base64');
     const directives = {
         'default-src': ["'none'"],
@@ -41,18 +43,32 @@ function makePage({shell, style, script, wasmBytes, licence, scripts = [], sourc
     const policy = Object.entries(directives).map(([name, list]) => `${name} ${list.join(' ')}`)
         .join('; ');
     const parts = {
-        '@CSP@': policy, '@STYLE@': style, '@SCRIPT@': script, '@WASM@': wasm, '@LICENSE@': licence,
+        '@CSP@': policy, '@STYLE@': style, '@SCRIPT@': script, '@WASM@': wasm,
+        '@FIRST@': firstScreen, '@LICENSE@': licence,
     };
-    const page = shell.replace(/@CSP@|@STYLE@|@SCRIPT@|@WASM@|@LICENSE@/g, (key) => parts[key]);
+    const page = shell.replace(/@CSP@|@STYLE@|@SCRIPT@|@WASM@|@FIRST@|@LICENSE@/g,
+                               (key) => parts[key]);
     return {page, policy, wasm};
 }
 
-function readParts(shellFile, styleFile, scriptFile, wasmFile) {
+// The drill's first screen: its program run under node, its output checked for shape.
+function firstScreenOf(programFile) {
+    const text = execFileSync(process.execPath, [programFile], {encoding: 'utf8'}).trim();
+    const {cursor, cells} = JSON.parse(text);
+    const count = cells.reduce((sum, [n]) => sum + n, 0);
+    if (cursor.length !== 2 || count !== 80 * 25) {
+        throw new Error(`make_page: ${programFile} gave no screen of 80 x 25 cells`);
+    }
+    return text;
+}
+
+function readParts(shellFile, styleFile, scriptFile, wasmFile, firstFile) {
     return {
         shell: fs.readFileSync(shellFile, 'utf8'),
         style: fs.readFileSync(styleFile, 'utf8').trim(),
         script: fs.readFileSync(scriptFile, 'utf8').trim(),
         wasmBytes: fs.readFileSync(wasmFile),
+        firstScreen: firstScreenOf(firstFile),
         licence: fs.readFileSync(path.join(__dirname, '..', 'LICENSE'), 'utf8').trim(),
     };
 }
@@ -60,12 +76,12 @@ function readParts(shellFile, styleFile, scriptFile, wasmFile) {
 module.exports = {makePage, readParts, hash};
 
 if (require.main === module) {
-    const [shellFile, styleFile, scriptFile, wasmFile, outFile] = process.argv.slice(2);
+    const [shellFile, styleFile, scriptFile, wasmFile, firstFile, outFile] = process.argv.slice(2);
     if (!outFile) {
-        console.error('usage: node make_page.js SHELL STYLE SCRIPT WASM OUT');
+        console.error('usage: node make_page.js SHELL STYLE SCRIPT WASM FIRST OUT');
         process.exit(2);
     }
-    const parts = readParts(shellFile, styleFile, scriptFile, wasmFile);
+    const parts = readParts(shellFile, styleFile, scriptFile, wasmFile, firstFile);
     let made;
     try {
         made = makePage(parts);

@@ -1,5 +1,5 @@
 // The served form of the page: a folder that a school copies to any static web server.
-//   node make_site.js SHELL STYLE SCRIPT WASM SITE_SOURCES ICON OUT_DIR
+//   node make_site.js SHELL STYLE SCRIPT WASM FIRST SITE_SOURCES ICON OUT_DIR
 // OUT_DIR gets index.html (the page, with its manifest and the registration of its service
 // worker), manifest.webmanifest, sw.js and icon.svg; icon-192.png and icon-512.png are
 // drawn there from the same icon beforehand (see CMakeLists.txt). The page's policy allows
@@ -12,13 +12,13 @@ const path = require('path');
 
 const {makePage, readParts} = require('./make_page.js');
 
-const [shellFile, styleFile, scriptFile, wasmFile, sources, iconFile, outDir] =
+const [shellFile, styleFile, scriptFile, wasmFile, firstFile, sources, iconFile, outDir] =
     process.argv.slice(2);
 if (!outDir) {
-    console.error('usage: node make_site.js SHELL STYLE SCRIPT WASM SITE_SOURCES ICON OUT_DIR');
+    console.error('usage: node make_site.js SHELL STYLE SCRIPT WASM FIRST SITE_SOURCES ICON OUT_DIR');
     process.exit(2);
 }
-const parts = readParts(shellFile, styleFile, scriptFile, wasmFile);
+const parts = readParts(shellFile, styleFile, scriptFile, wasmFile, firstFile);
 const register = fs.readFileSync(path.join(sources, 'register.js'), 'utf8').trim();
 
 const head = [

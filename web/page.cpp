@@ -1,6 +1,6 @@
 #include "web/page.hpp"
 
-#include "console/unicode.hpp"
+#include "web/look.hpp"
 
 #include <emscripten.h>
 
@@ -21,6 +21,9 @@ EM_ASYNC_JS(void, prozent_sleep_until, (double deadline), {
 EM_JS(void, prozent_ring, (), {
     page.ring();
 });
+EM_JS(double, prozent_shown_at, (), {
+    return page.shownAt();
+});
 EM_JS(int, prozent_hundredths_of_day, (), {
     return page.hundredthsOfDay();
 });
@@ -40,23 +43,14 @@ constexpr double kChainSlackMs = 20;
 // whose timers the browser holds back): then the animation goes on from now, not in a rush.
 constexpr double kLateWakeMs = 250;
 
-// A cell as the page paints it: its code point (21 bits), text colour << 21 and
-// background << 25 (8..15 bright). A character that takes no cell of its own, or two,
-// shows as a space or U+FFFD: the grid keeps one character to a cell.
-std::uint32_t look(const Cell& cell) {
-    char32_t code = cell.ch;
-    const int width = cell_width(code);
-    if (width == 0) code = U' ';
-    if (width == 2) code = kReplacement;
-    const unsigned bg = cell.bg + (cell.bright_bg ? 8U : 0U);
-    return static_cast<std::uint32_t>(code) | (static_cast<std::uint32_t>(cell.fg & 15U) << 21) |
-           ((bg & 15U) << 25);
-}
-
 } // namespace
 
-Page::Page() {
+Page::Page() : shown_at_(prozent_shown_at()) {
     changes_.reserve(2 * kColumns * kRows);
+    // What the page shows before the drill's first screen is not the drill's to know: the
+    // first screen is sent whole.
+    constexpr Cell kUnknown{.ch = 0x110000};
+    for (auto& row : shown_) row.fill(kUnknown);
 }
 
 void Page::present(const Screen& screen) {
@@ -81,6 +75,7 @@ void Page::present(const Screen& screen) {
 
 Key Page::read_key() {
     chained_ = false; // waiting for a key is no pause
+    shown_at_ = -1;
     // A character's code point, or a key code << 21 for a key without one.
     int key = prozent_take_key();
     if (key < 0) key = prozent_wait_key();
@@ -96,6 +91,10 @@ void Page::delay(int ms) {
     const double now = emscripten_get_now();
     const bool chained = chained_ && now < woke_ + kChainSlackMs && woke_ < due_ + kLateWakeMs;
     due_ = (chained ? due_ : now) + ms;
+    // The first pause: the page showed its screen before the drill started, and the learner
+    // has seen it since then.
+    if (shown_at_ >= 0 && now < shown_at_ + kLateWakeMs) due_ = shown_at_ + ms;
+    shown_at_ = -1;
     chained_ = true;
     prozent_sleep_until(due_);
     woke_ = emscripten_get_now();

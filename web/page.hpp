@@ -31,6 +31,7 @@ class Page : public Display, public Keyboard, public Clock, public Bell {
     double due_ = 0;                     // where the last pause was due to end, on the page's clock
     double woke_ = 0;                    // when the page woke the drill after it
     bool chained_ = false;               // the next pause may continue from due_
+    double shown_at_;                    // when the page showed the first screen itself, or -1
 };
 
 } // namespace prozent

@@ -20,47 +20,46 @@
 //   #sound              the sound switch below the screen; without sound the bell flashes
 //                       the screen's border
 var page = (() => {
+    // The page shows the drill's first screen at once (made when the page was built, see
+    // the end), and the drill starts at the next frame after it, so that the first frame
+    // need not wait for its compilation, nor anything else for the drill. A hidden page
+    // makes no frames: there it starts at once.
+    function afterFirstFrame(then) {
+        if (document.visibilityState === 'hidden') {
+            setTimeout(then);
+        } else {
+            requestAnimationFrame(() => requestAnimationFrame(then));
+        }
+    }
+
     // The compiled drill is in the page as a data: URL in base64, in a script element that
     // is never run: taken from there it needs no request. Where the browser allows it, it
-    // is compiled here and now and the drill starts right after this script, so that its
-    // first screen is in the page's first frame (a compilation in the background finishes
-    // in a task that may wait behind the page's parsing and layout). Where a browser
-    // refuses to compile this much at once, it compiles in the background.
+    // is compiled on the spot and started at once; where a browser refuses to compile this
+    // much at once, it compiles in the background.
     const wasm = document.getElementById('wasm');
     if (wasm) {
-        const base64 = wasm.textContent.slice(wasm.textContent.indexOf(',') + 1).trim();
-        let binary;
-        if (Uint8Array.fromBase64) {
-            binary = Uint8Array.fromBase64(base64);
-        } else {
-            const bytes = atob(base64);
-            binary = new Uint8Array(bytes.length);
-            for (let i = 0; i < bytes.length; ++i) binary[i] = bytes.charCodeAt(i);
-        }
-        wasm.remove();
-        let compiled = null;
-        try {
-            compiled = new WebAssembly.Module(binary);
-        } catch (e) {
-            compiled = WebAssembly.compile(binary);
-        }
         Module.instantiateWasm = (imports, receive) => {
-            if (compiled instanceof WebAssembly.Module) {
-                // Right after this script: the drill runs with everything here set up.
-                queueMicrotask(() => {
-                    let instance = null;
-                    try {
-                        instance = new WebAssembly.Instance(compiled, imports);
-                    } catch (e) {
-                        Module.onAbort();
-                        return;
-                    }
-                    receive(instance);
-                });
-            } else {
-                compiled.then((module) => WebAssembly.instantiate(module, imports))
-                    .then((instance) => receive(instance), () => Module.onAbort());
-            }
+            afterFirstFrame(() => {
+                const base64 = wasm.textContent.slice(wasm.textContent.indexOf(',') + 1).trim();
+                wasm.remove();
+                let binary;
+                if (Uint8Array.fromBase64) {
+                    binary = Uint8Array.fromBase64(base64);
+                } else {
+                    const bytes = atob(base64);
+                    binary = new Uint8Array(bytes.length);
+                    for (let i = 0; i < bytes.length; ++i) binary[i] = bytes.charCodeAt(i);
+                }
+                let instance = null;
+                try {
+                    instance = new WebAssembly.Instance(new WebAssembly.Module(binary), imports);
+                } catch (e) {
+                    WebAssembly.instantiate(binary, imports)
+                        .then(({instance}) => receive(instance), () => Module.onAbort());
+                    return;
+                }
+                receive(instance);
+            });
             return {};
         };
     }
@@ -191,10 +190,12 @@ var page = (() => {
     let painted = false;
     function paint(changes, x, y) {
         if (!painted) {
-            // Focusing lays the page out: best done once, with the first screen in it.
+            // Focusing lays the page out and restyles it: left until the first screen is seen.
             painted = true;
-            queueMicrotask(focusInput);
-            (window.requestIdleCallback || setTimeout)(measureFont);
+            afterFirstFrame(() => {
+                focusInput();
+                (window.requestIdleCallback || setTimeout)(measureFont);
+            });
         }
         buildGrid();
         for (let i = 0; i < changes.length; i += 2) {
@@ -978,7 +979,23 @@ var page = (() => {
     document.addEventListener('keydown', keyboardShown);
     input.addEventListener('input', keyboardShown);
     placeCursor(1, 1);
-    queueMicrotask(buildGrid); // after this script has set the drill's loading going
+
+    // The drill's first screen, as the drill shows it at its first pause: runs of cells of
+    // one look, made when the page was built. The drill, started after the first frame,
+    // finds it there, and its first pause counts from when it was shown.
+    let shownAt = -1;
+    const first = document.getElementById('first-screen');
+    if (first) {
+        const {cursor: [x, y], cells} = JSON.parse(first.textContent);
+        first.remove();
+        const changes = [];
+        let at = 0;
+        for (const [count, look] of cells) {
+            for (let end = at + count; at < end; ++at) changes.push(at, look);
+        }
+        paint(changes, x, y);
+        shownAt = performance.now();
+    }
 
     // Should the drill ever stop on an error, the line below the screen says so.
     Module.onAbort = () => {
@@ -988,5 +1005,8 @@ var page = (() => {
         setState('stopped');
     };
 
-    return {paint, takeKey: askKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart};
+    return {
+        paint, takeKey: askKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart,
+        shownAt: () => shownAt,
+    };
 })();

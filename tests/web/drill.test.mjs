@@ -41,9 +41,14 @@ async function openSession() {
 // In the page, before the drill starts: notes, per change of the DOM, when each part of the
 // title first shows, and how many changes the keys typed meanwhile came after. Where it can
 // only start once the page has loaded (WebKit), what shows already counts as change 0.
+// Also every look of the screen while the title's first row is all of it: the page shows
+// the drill's first screen before the drill runs, and the drill's own must not differ.
 function watchTitle() {
-    const seen = { changes: 0, parts: {}, keys: [] };
+    const seen = { changes: 0, parts: {}, keys: [], firstLooks: [] };
     window.__title = seen;
+    const screenLook = () => [...document.querySelectorAll('[data-row] > span')]
+        .map((run) => `${run.className} ${run.style.getPropertyValue('--n')} ${run.textContent}`)
+        .join('|') + ` cursor ${document.getElementById('screen')?.dataset.cursor}`;
     const parts = [
         ...Array.from({ length: 10 }, (_, i) => [`box row ${i + 3}`, i + 3, 12, '*']),
         ['subtitle', 8, 29, 'Typ 1 - Prozentwert gesucht'],
@@ -58,6 +63,10 @@ function watchTitle() {
                 seen.parts[name] = seen.changes;
                 seen.shownAt ??= performance.timeOrigin + performance.now();
             }
+        }
+        if ('box row 3' in seen.parts && !('box row 4' in seen.parts)) {
+            const now = screenLook();
+            if (!seen.firstLooks.includes(now)) seen.firstLooks.push(now);
         }
     };
     look();
@@ -163,6 +172,8 @@ async function wholeRun(t) {
         assert.ok(title.parts[part] > before || (title.parts[part] === 0 && before === 0),
                   `${part} shows after ${order[i]}: ${JSON.stringify(title.parts)}`);
     });
+    assert.equal(title.firstLooks.length, 1,
+                 `the first screen changed before the second row came:\n${title.firstLooks.join('\n')}`);
     // (On a busy machine the later keys may come after the prompt: the first one does not,
     // unless the driver sent it only when the title had nearly had its 2 s.)
     assert.equal(title.keys.length, 5);
