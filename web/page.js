@@ -190,9 +190,11 @@ var page = (() => {
     let painted = false;
     function paint(changes, x, y) {
         if (!painted) {
-            // Focusing lays the page out and restyles it: left until the first screen is seen.
+            // The rest of the page, and focusing (which lays the page out and restyles it),
+            // wait until the first screen is seen.
             painted = true;
             afterFirstFrame(() => {
+                frame.classList.remove('starting');
                 focusInput();
                 (window.requestIdleCallback || setTimeout)(measureFont);
             });
