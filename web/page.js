@@ -984,7 +984,7 @@ var page = (() => {
 
     // The drill's first screen, as the drill shows it at its first pause: runs of cells of
     // one look, made when the page was built. The drill, started after the first frame,
-    // finds it there, and its first pause counts from when it was shown.
+    // finds it there, and its first pause counts from that frame.
     let shownAt = -1;
     const first = document.getElementById('first-screen');
     if (first) {
@@ -996,13 +996,16 @@ var page = (() => {
             for (let end = at + count; at < end; ++at) changes.push(at, look);
         }
         paint(changes, x, y);
-        shownAt = performance.now();
+        requestAnimationFrame(() => {
+            shownAt = performance.now();
+        });
     }
 
     // Should the drill ever stop on an error, the line below the screen says so.
     Module.onAbort = () => {
         again.textContent = 'Das Programm ist stehen geblieben. Bitte die Seite neu laden.';
         again.hidden = false;
+        frame.classList.remove('starting');
         announce(false, again.textContent);
         setState('stopped');
     };
