@@ -172,8 +172,9 @@ async function wholeRun(t) {
         assert.ok(title.parts[part] > before || (title.parts[part] === 0 && before === 0),
                   `${part} shows after ${order[i]}: ${JSON.stringify(title.parts)}`);
     });
-    assert.equal(title.firstLooks.length, 1,
-                 `the first screen changed before the second row came:\n${title.firstLooks.join('\n')}`);
+    // (In WebKit the watch may begin only after the second row has come: no look then.)
+    assert.ok(title.firstLooks.length <= 1,
+              `the first screen changed before the second row came:\n${title.firstLooks.join('\n')}`);
     // (On a busy machine the later keys may come after the prompt: the first one does not,
     // unless the driver sent it only when the title had nearly had its 2 s.)
     assert.equal(title.keys.length, 5);
