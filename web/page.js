@@ -33,8 +33,8 @@ var page = (() => {
     }
 
     // The compiled drill is in the page as a data: URL in base64, in a script element that
-    // is never run: taken from there it needs no request. Where the browser allows it, it
-    // is compiled on the spot and started at once; where a browser refuses to compile this
+    // is never run: taken from there it needs no request. After the first frame it is
+    // compiled on the spot and the drill started; where a browser refuses to compile this
     // much at once, it compiles in the background.
     const wasm = document.getElementById('wasm');
     if (wasm) {
@@ -83,7 +83,8 @@ var page = (() => {
     // The grid: 25 rows of 80 cells. The page keeps each cell's character and colours and
     // draws a row as runs of cells alike (text colour, background, and whether the
     // background changes above them): one span per run, as wide as its cells.
-    // Built once the compiled drill is on its way (see the end), so that the two overlap.
+    // Built at the first paint: the drill's first screen, which the page draws itself (see
+    // the end).
     const kCells = kColumns * kRows;
     const chars = new Array(kCells).fill(' ');
     const foregrounds = new Uint8Array(kCells).fill(7);
