@@ -6,6 +6,9 @@
 #include "console/devices.hpp"
 #include "console/screen.hpp"
 
+#include <string>
+#include <utility>
+
 namespace prozent {
 
 class Console {
@@ -25,6 +28,11 @@ class Console {
     void rub_out() { screen_.rub_out(); }
     Screen::RowMark mark_row() const { return screen_.mark_row(); }
     void back_to(const Screen::RowMark& mark) { screen_.back_to(mark); }
+    // Words for a screen reader in place of rows first to last of the window, where the
+    // rows mean more than they say one by one (see Screen::speak).
+    void speak(int first_row, int last_row, std::u32string text) {
+        screen_.speak(first_row, last_row, std::move(text));
+    }
 
     void DELAY(int ms) {
         display_.present(screen_);

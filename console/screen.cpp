@@ -1,5 +1,8 @@
 #include "console/screen.hpp"
 
+#include <algorithm>
+#include <utility>
+
 namespace prozent {
 
 Screen::Screen() = default;
@@ -15,7 +18,7 @@ void Screen::CLRSCR() {
     Cell blank = attr_;
     blank.ch = ' ';
     for (int y = 1; y <= win_.height(); ++y) {
-        for (int x = 1; x <= win_.width(); ++x) cell(x, y) = blank;
+        for (int x = 1; x <= win_.width(); ++x) set(x, y, blank);
     }
     cx_ = 1;
     cy_ = 1;
@@ -40,7 +43,7 @@ void Screen::TEXTBACKGROUND(int colour) {
 void Screen::put(char32_t ch) {
     Cell c = attr_;
     c.ch = ch;
-    cell(cx_, cy_) = c;
+    set(cx_, cy_, c);
     if (++cx_ > win_.width()) {
         cx_ = 1;
         next_row();
@@ -59,11 +62,11 @@ void Screen::next_row() {
     }
     if (win_.height() == 1) return; // a one-row window keeps its row
     for (int y = 1; y < win_.height(); ++y) {
-        for (int x = 1; x <= win_.width(); ++x) cell(x, y) = cell(x, y + 1);
+        for (int x = 1; x <= win_.width(); ++x) set(x, y, cell(x, y + 1));
     }
     Cell blank = attr_;
     blank.ch = ' ';
-    for (int x = 1; x <= win_.width(); ++x) cell(x, win_.height()) = blank;
+    for (int x = 1; x <= win_.width(); ++x) set(x, win_.height(), blank);
 }
 
 void Screen::rub_out() {
@@ -77,13 +80,12 @@ void Screen::rub_out() {
     }
     Cell c = attr_;
     c.ch = ' ';
-    cell(cx_, cy_) = c;
+    set(cx_, cy_, c);
 }
 
 Screen::RowMark Screen::mark_row() const {
     RowMark mark;
-    const auto& row = grid_[win_.y1 + cy_ - 2];
-    for (int x = 1; x <= win_.width(); ++x) mark.cells[x - 1] = row[win_.x1 + x - 2];
+    for (int x = 1; x <= win_.width(); ++x) mark.cells[x - 1] = cell(x, cy_);
     mark.x = cx_;
     mark.y = cy_;
     return mark;
@@ -93,7 +95,31 @@ void Screen::back_to(const RowMark& mark) {
     if (mark.x > win_.width() || mark.y > win_.height()) return; // another window meanwhile
     cx_ = mark.x;
     cy_ = mark.y;
-    for (int x = 1; x <= win_.width(); ++x) cell(x, cy_) = mark.cells[x - 1];
+    for (int x = 1; x <= win_.width(); ++x) set(x, cy_, mark.cells[x - 1]);
+}
+
+void Screen::speak(int first_row, int last_row, std::u32string text) {
+    if (first_row < 1 || first_row > last_row || last_row > win_.height() || text.empty()) return;
+    const int first = win_.y1 + first_row - 1;
+    const int last = win_.y1 + last_row - 1;
+    forget_spoken(first, last);
+    const auto after = std::find_if(spoken_.begin(), spoken_.end(),
+                                    [first](const Spoken& block) { return block.first > first; });
+    spoken_.insert(after, Spoken{first, last, std::move(text)});
+}
+
+void Screen::set(int x, int y, const Cell& value) {
+    Cell& target = grid_[win_.y1 + y - 2][win_.x1 + x - 2];
+    if (target == value) return;
+    target = value;
+    // The words said what the rows showed; once a cell differs they may no longer.
+    if (!spoken_.empty()) forget_spoken(win_.y1 + y - 1, win_.y1 + y - 1);
+}
+
+void Screen::forget_spoken(int first_row, int last_row) {
+    std::erase_if(spoken_, [first_row, last_row](const Spoken& block) {
+        return block.first <= last_row && first_row <= block.last;
+    });
 }
 
 } // namespace prozent

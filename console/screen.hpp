@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace prozent {
 
@@ -20,6 +22,14 @@ struct Cell {
 };
 
 using Grid = std::array<std::array<Cell, kColumns>, kRows>;
+
+// Words to be read aloud in place of whole screen rows whose meaning lies in their layout,
+// a fraction written over three rows say: rows first to last, absolute, 1-based.
+struct Spoken {
+    int first = 1, last = 1;
+    std::u32string text;
+    bool operator==(const Spoken&) const = default;
+};
 
 struct Rect {
     int x1, y1, x2, y2; // absolute, 1-based, inclusive
@@ -57,6 +67,14 @@ class Screen {
     RowMark mark_row() const;
     void back_to(const RowMark& mark);
 
+    // Attaches words to rows first to last of the window (relative, like GOTOXY), for a
+    // front end that reads the screen aloud row by row. They take the place of any words
+    // on those rows and go as soon as a cell of those rows changes. Rows outside the
+    // window or out of order, or no words, attach nothing.
+    void speak(int first_row, int last_row, std::u32string text);
+    // The words attached, ordered by their rows, none sharing a row.
+    const std::vector<Spoken>& spoken() const { return spoken_; }
+
     const Grid& grid() const { return grid_; }
     const Cell& at(int x, int y) const { return grid_[y - 1][x - 1]; } // absolute, 1-based
     Rect window() const { return win_; }
@@ -66,13 +84,17 @@ class Screen {
 
   private:
     void next_row();
-    Cell& cell(int x, int y) { return grid_[win_.y1 + y - 2][win_.x1 + x - 2]; }
+    const Cell& cell(int x, int y) const { return grid_[win_.y1 + y - 2][win_.x1 + x - 2]; }
+    // Every cell is written through here, relative to the window.
+    void set(int x, int y, const Cell& value);
+    void forget_spoken(int first_row, int last_row);
 
     Grid grid_{};
     Rect win_{1, 1, kColumns, kRows};
     Cell attr_{};
     int cx_ = 1;
     int cy_ = 1;
+    std::vector<Spoken> spoken_;
 };
 
 } // namespace prozent

@@ -1,7 +1,46 @@
+#include "console/text.hpp"
 #include "exercise/exercise.hpp"
 #include "exercise/extended.hpp"
 
+#include <string>
+
 namespace prozent {
+
+namespace {
+
+// A number as the screen writes it, its point read as "Punkt", as it is typed.
+std::u32string number_words(const std::string& text) {
+    std::u32string words;
+    for (const char ch : text) {
+        if (ch == '.') {
+            words += U" Punkt ";
+        } else {
+            words += static_cast<char32_t>(static_cast<unsigned char>(ch));
+        }
+    }
+    return words;
+}
+
+// The worked solution read aloud: its fractions and signs in words, after the head line
+// that the solution covers as soon as it is written. W once, with the two decimals asked for.
+std::u32string worked_solution_words(const ShortString& name, std::int32_t p, std::int32_t g,
+                                     long double W) {
+    const std::u32string P = number_words(int_text(p));
+    const std::u32string G = number_words(int_text(g));
+    std::u32string words = U"Schade ";
+    words += name.view();
+    words += U". Dein Ergebnis ist leider falsch. ";
+    words += U"Gegeben: p gleich " + P + U" Prozent, G gleich " + G + U" kg. Gesucht: W. ";
+    words += U"Lösung. Schritt 1: W durch G gleich p durch 100 Prozent. ";
+    words += U"Über Kreuz multiplizieren. ";
+    words += U"Schritt 2: W mal 100 Prozent gleich G mal p. Geteilt durch 100 Prozent. ";
+    words += U"Schritt 3: W gleich G mal p durch 100 Prozent. ";
+    words += U"Schritt 4: W gleich " + G + U" kg mal " + P + U" Prozent durch 100 Prozent. ";
+    words += U"Schritt 5: W gleich " + number_words(real_text(W, 2, 2)) + U" kg.";
+    return words;
+}
+
+} // namespace
 
 void RICHTIG(Console& con, DrillState& s) {
     con.WINDOW(3, 2, 77, 25);
@@ -61,6 +100,7 @@ void FALSCH(Console& con, DrillState& s, std::int32_t p, std::int32_t g) {
     WRITELN(con, "         (5)          W = ", Fixed{W, 2, 2}, " kg              [",
             Fixed{W, 11, 8}, ']');
     WRITELN(con, "                      ================");
+    con.speak(1, 20, worked_solution_words(s.VORNAME, p, g, W));
 
     // Closing.
     con.SOUND(4000);

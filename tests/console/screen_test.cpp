@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace prozent {
 namespace {
@@ -175,6 +176,170 @@ TEST(ScreenOutput, RubOutTakesBackTheCellLeftOfTheCursor) {
     EXPECT_EQ(s.at(35, 20).ch, ' ');
     EXPECT_EQ(s.WHEREX(), 3);
     EXPECT_EQ(s.WHEREY(), 1);
+}
+
+// Words attached to rows: the fraction of step (1) of the worked solution, in a window.
+struct SpokenRows : ::testing::Test {
+    Screen s;
+    void SetUp() override {
+        s.WINDOW(10, 5, 30, 15);
+        s.GOTOXY(1, 3);
+        write(s, "W    p");
+        s.line_end();
+        write(s, "- = ---");
+        s.line_end();
+        write(s, "G   100%");
+        s.speak(3, 5, U"W durch G gleich p durch 100 Prozent."); // screen rows 7 to 9
+        s.GOTOXY(1, 8);
+        write(s, "x");
+        s.speak(8, 8, U"x"); // screen row 12
+    }
+    // The first rows of the words still attached.
+    std::vector<int> kept() const {
+        std::vector<int> firsts;
+        for (const Spoken& block : s.spoken()) firsts.push_back(block.first);
+        return firsts;
+    }
+};
+
+TEST_F(SpokenRows, RowsAreTheWindowsAndTheCellsStayAsWritten) {
+    ASSERT_EQ(s.spoken().size(), 2u);
+    EXPECT_EQ(s.spoken()[0], (Spoken{7, 9, U"W durch G gleich p durch 100 Prozent."}));
+    EXPECT_EQ(s.spoken()[1], (Spoken{12, 12, U"x"}));
+    EXPECT_EQ(row(s, 8, 10, 16), "- = ---");
+    EXPECT_EQ(s.WHEREX(), 2); // the cursor stays where the writing left it
+    EXPECT_EQ(s.WHEREY(), 8);
+}
+
+TEST_F(SpokenRows, GoWhenACellOfTheirRowsChangesAndOnlyThen) {
+    struct Case {
+        const char* what;
+        void (*act)(Screen&);
+        std::vector<int> kept;
+    };
+    const Case cases[] = {
+        {"a write on another row",
+         [](Screen& sc) {
+             sc.GOTOXY(1, 1);
+             write(sc, "abc");
+         },
+         {7, 12}},
+        {"a write in the middle row",
+         [](Screen& sc) {
+             sc.GOTOXY(3, 4);
+             write(sc, "+");
+         },
+         {12}},
+        {"the same character in the same colours",
+         [](Screen& sc) {
+             sc.GOTOXY(1, 5);
+             write(sc, "G");
+         },
+         {7, 12}},
+        {"the same character in other colours",
+         [](Screen& sc) {
+             sc.TEXTCOLOR(14);
+             sc.GOTOXY(1, 5);
+             write(sc, "G");
+         },
+         {12}},
+        {"a write on the row outside the window that spoke",
+         [](Screen& sc) {
+             sc.WINDOW(1, 1, 80, 25);
+             sc.GOTOXY(70, 9);
+             write(sc, "!");
+         },
+         {12}},
+        {"a rub-out in the last row",
+         [](Screen& sc) {
+             sc.GOTOXY(2, 5);
+             sc.rub_out();
+         },
+         {12}},
+        {"a clear of the window",
+         [](Screen& sc) {
+             sc.TEXTBACKGROUND(1);
+             sc.CLRSCR();
+         },
+         {}},
+        {"a clear of a window sharing one row",
+         [](Screen& sc) {
+             sc.WINDOW(40, 9, 60, 10);
+             sc.TEXTBACKGROUND(1);
+             sc.CLRSCR();
+         },
+         {12}},
+        {"a clear of a window over other rows",
+         [](Screen& sc) {
+             sc.WINDOW(40, 10, 60, 11);
+             sc.TEXTBACKGROUND(1);
+             sc.CLRSCR();
+         },
+         {7, 12}},
+        {"a clear that leaves every cell as it was",
+         [](Screen& sc) {
+             sc.WINDOW(40, 7, 60, 9);
+             sc.CLRSCR();
+         },
+         {7, 12}},
+        {"a scroll of the window",
+         [](Screen& sc) {
+             sc.GOTOXY(1, 11);
+             sc.line_end();
+         },
+         {}},
+        {"a scroll of a window below them",
+         [](Screen& sc) {
+             sc.WINDOW(1, 20, 80, 25);
+             write(sc, "abc");
+             sc.GOTOXY(1, 6);
+             sc.line_end();
+         },
+         {7, 12}},
+        {"a window, colours and the cursor alone",
+         [](Screen& sc) {
+             sc.WINDOW(1, 1, 80, 25);
+             sc.TEXTCOLOR(143);
+             sc.TEXTBACKGROUND(4);
+             sc.GOTOXY(20, 8);
+             sc.line_end();
+         },
+         {7, 12}},
+    };
+    for (const Case& c : cases) {
+        s = Screen{};
+        SetUp();
+        c.act(s);
+        EXPECT_EQ(kept(), c.kept) << c.what;
+    }
+}
+
+TEST(ScreenSpoken, NewWordsTakeThePlaceOfThoseOnTheirRows) {
+    Screen s;
+    s.speak(10, 12, U"c");
+    s.speak(2, 3, U"a");
+    s.speak(5, 6, U"b");
+    EXPECT_EQ(s.spoken(), (std::vector<Spoken>{{2, 3, U"a"}, {5, 6, U"b"}, {10, 12, U"c"}}));
+    s.speak(6, 10, U"d");
+    EXPECT_EQ(s.spoken(), (std::vector<Spoken>{{2, 3, U"a"}, {6, 10, U"d"}}));
+    s.speak(2, 3, U"e");
+    EXPECT_EQ(s.spoken(), (std::vector<Spoken>{{2, 3, U"e"}, {6, 10, U"d"}}));
+}
+
+TEST(ScreenSpoken, RowsOutsideTheWindowOrOutOfOrderOrNoWordsAttachNothing) {
+    const int bad[][2] = {{0, 1}, {-1, 3}, {2, 1}, {1, 23}, {23, 23}};
+    for (const auto& rows : bad) {
+        Screen s;
+        s.WINDOW(4, 3, 76, 24); // 22 rows
+        s.speak(rows[0], rows[1], U"Worte");
+        EXPECT_TRUE(s.spoken().empty()) << rows[0] << ".." << rows[1];
+    }
+    Screen s;
+    s.WINDOW(4, 3, 76, 24);
+    s.speak(1, 22, U"");
+    EXPECT_TRUE(s.spoken().empty());
+    s.speak(1, 22, U"Worte");
+    EXPECT_EQ(s.spoken(), (std::vector<Spoken>{{3, 24, U"Worte"}}));
 }
 
 } // namespace

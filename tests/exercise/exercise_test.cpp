@@ -355,5 +355,77 @@ TEST_F(Feedback, FalschKeysTypedEarlyWaitForThePrompt) {
     EXPECT_EQ(before_enter.cursor_x(), 12);
 }
 
+TEST_F(Feedback, FalschGivesTheWorkedSolutionInWordsForItsRows) {
+    struct Case {
+        const char* name;
+        int p, g;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"Jürgen", 21, 56,
+         "Schade Jürgen. Dein Ergebnis ist leider falsch. "
+         "Gegeben: p gleich 21 Prozent, G gleich 56 kg. Gesucht: W. "
+         "Lösung. Schritt 1: W durch G gleich p durch 100 Prozent. Über Kreuz multiplizieren. "
+         "Schritt 2: W mal 100 Prozent gleich G mal p. Geteilt durch 100 Prozent. "
+         "Schritt 3: W gleich G mal p durch 100 Prozent. "
+         "Schritt 4: W gleich 56 kg mal 21 Prozent durch 100 Prozent. "
+         "Schritt 5: W gleich 11 Punkt 76 kg."},
+        {"", 11, 11,
+         "Schade . Dein Ergebnis ist leider falsch. "
+         "Gegeben: p gleich 11 Prozent, G gleich 11 kg. Gesucht: W. "
+         "Lösung. Schritt 1: W durch G gleich p durch 100 Prozent. Über Kreuz multiplizieren. "
+         "Schritt 2: W mal 100 Prozent gleich G mal p. Geteilt durch 100 Prozent. "
+         "Schritt 3: W gleich G mal p durch 100 Prozent. "
+         "Schritt 4: W gleich 11 kg mal 11 Prozent durch 100 Prozent. "
+         "Schritt 5: W gleich 1 Punkt 21 kg."},
+        {"Maximilian-Joha", 96, 256,
+         "Schade Maximilian-Joha. Dein Ergebnis ist leider falsch. "
+         "Gegeben: p gleich 96 Prozent, G gleich 256 kg. Gesucht: W. "
+         "Lösung. Schritt 1: W durch G gleich p durch 100 Prozent. Über Kreuz multiplizieren. "
+         "Schritt 2: W mal 100 Prozent gleich G mal p. Geteilt durch 100 Prozent. "
+         "Schritt 3: W gleich G mal p durch 100 Prozent. "
+         "Schritt 4: W gleich 256 kg mal 96 Prozent durch 100 Prozent. "
+         "Schritt 5: W gleich 245 Punkt 76 kg."},
+        // A whole W, which no drawn task has: its decimals as the screen writes them.
+        {"Anna", 25, 200,
+         "Schade Anna. Dein Ergebnis ist leider falsch. "
+         "Gegeben: p gleich 25 Prozent, G gleich 200 kg. Gesucht: W. "
+         "Lösung. Schritt 1: W durch G gleich p durch 100 Prozent. Über Kreuz multiplizieren. "
+         "Schritt 2: W mal 100 Prozent gleich G mal p. Geteilt durch 100 Prozent. "
+         "Schritt 3: W gleich G mal p durch 100 Prozent. "
+         "Schritt 4: W gleich 200 kg mal 25 Prozent durch 100 Prozent. "
+         "Schritt 5: W gleich 50 Punkt 00 kg."},
+    };
+    for (const Case& c : cases) {
+        VirtualConsole fresh;
+        fresh.record();
+        s.VORNAME.assign(chars(c.name));
+        EXPECT_THROW(FALSCH(fresh.con, s, c.p, c.g), OutOfKeys); // waiting for Enter
+        // The words cover the solution's twenty rows, screen rows 3 to 22, from the moment
+        // it first shows; the star bar and the prompt below are not theirs.
+        const Screen* const shown[] = {&fresh.snapshots.front().screen, &fresh.screen()};
+        for (const Screen* screen : shown) {
+            ASSERT_EQ(screen->spoken().size(), 1u) << c.p << " " << c.g;
+            const Spoken& block = screen->spoken()[0];
+            EXPECT_EQ(block.first, 3);
+            EXPECT_EQ(block.last, 22);
+            EXPECT_EQ(testing::utf8(block.text), c.words);
+        }
+    }
+}
+
+TEST_F(Task, TheWorkedSolutionsWordsLastUntilTheNextTaskScreen) {
+    vc.keys.line("0"); // never right: W is at least 1.21
+    vc.keys.enter();
+    AUFGABE(vc.con, s);
+    ASSERT_EQ(s.FEHLER, 1);
+    // The Enter cleared the prompt row only; the solution and its words stay.
+    ASSERT_EQ(vc.screen().spoken().size(), 1u);
+    EXPECT_EQ(vc.screen().spoken()[0].first, 3);
+    EXPECT_EQ(vc.screen().spoken()[0].last, 22);
+    run_until_waiting();
+    EXPECT_TRUE(vc.screen().spoken().empty());
+}
+
 } // namespace
 } // namespace prozent
