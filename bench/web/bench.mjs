@@ -1,19 +1,24 @@
 // The page in headless Chromium, measured: its size and what makes it up, the time from
 // navigation to the title's first row painted (beside a trivial page of the same size
-// painted in the same run), key down to the echo painted, the pauses against their stated sums, and the work done while the drill waits for a key. Each
-// figure is the median over several runs with its spread, beside its goal. A measurement,
-// not a test: a missed goal does not change the exit status (only a session that cannot be
-// played does).
+// painted in the same run), the title's pause from the first paint and the gaps between its
+// rows, key down to the echo painted (the first key the page gets beside the later ones),
+// the pauses against their stated sums, the working time the evaluation shows against the
+// time since the first screen was painted, and the work done while the drill waits for a
+// key. The start, the title, the first key and the working time once more with the CPU
+// slowed down 4 times, as on a slow device. Each figure is the median over several runs
+// with its spread, beside its goal. A measurement, not a test: a missed goal does not
+// change the exit status (only a session that cannot be played does).
 //
 //   node bench/web/bench.mjs build-web/prozent.html [--runs N]
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { kChromium, launchBrowser, pageUrl } from '../../tests/web/drill_page.mjs';
+import { watch } from './watch.mjs';
 
 // Stated durations: the sums of the drill's pauses between the two screens that bound
 // each span (as in the terminal benchmark).
@@ -25,6 +30,27 @@ const kIdleMs = 5000;
 const kEchoKeys = 100;
 const kKeyGapMs = 20;
 const kTimeout = 30_000;
+// The slow device: the CPU slowed down this many times (DevTools' throttling).
+const kSlowCpu = 4;
+// At the name prompt, after the name: pairs of x and Backspace, for more of the later keys.
+const kLaterPairs = 10;
+
+// The title as it is painted, each step with the pause that follows it: the box's ten rows
+// (a star at each end, columns 12 and 73 of rows 3 to 12), the type line, the line below it,
+// and the name prompt. The pauses add up to kTitleMs.
+const kTitleSteps = [
+    ...Array.from({ length: 10 }, (_, i) => ({
+        what: `row ${i + 1} of the title box`, pause: 100,
+        shows: (at) => at(12, i + 3, '*') && at(73, i + 3, '*'),
+    })),
+    { what: 'the type line', pause: 500, shows: (at) => at(29, 8, 'Typ 1') },
+    { what: 'the line below the type', pause: 500, shows: (at) => at(20, 10, 'Erstellt') },
+    { what: 'the name prompt', pause: 0, shows: (at) => at(12, 18, 'Vorname: ') },
+];
+// A gap between two steps of the title painted in less than this share of its pause: rushed.
+const kRushed = 0.5;
+
+const kWorkingTime = /Arbeitszeit: +(\d+) min +(\d+) s/;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -41,102 +67,19 @@ function percentile(values, p) {
     return v[Math.min(Math.max(rank, 1), v.length) - 1];
 }
 
-// --- In the page, before its own script: the clock of every change to the DOM, of every
-// key down and of the frame that painted its echo, and a count of timer callbacks.
-function instrument() {
-    const now = performance.now.bind(performance);
-    const own = {
-        setTimeout: window.setTimeout.bind(window),
-        setInterval: window.setInterval.bind(window),
-        requestAnimationFrame: window.requestAnimationFrame.bind(window),
-    };
-    const b = {
-        timerCallbacks: 0, messages: 0, changes: [], echoes: [], firstRow: null,
-        pendingKey: null, waiters: [], echoWaiters: [],
-    };
-    window.__bench = b;
-
-    // Timer callbacks of the page, counted as they run.
-    const counted = (fn) => function (...args) {
-        b.timerCallbacks += 1;
-        return typeof fn === 'function' ? fn.apply(this, args) : undefined;
-    };
-    window.setTimeout = (fn, ms, ...args) => own.setTimeout(counted(fn), ms, ...args);
-    window.setInterval = (fn, ms, ...args) => own.setInterval(counted(fn), ms, ...args);
-    window.requestAnimationFrame = (fn) => own.requestAnimationFrame(counted(fn));
-    window.addEventListener('message', () => { b.messages += 1; }, true);
-
-    // When the frame that shows the change has been painted: the task after the frame's
-    // animation callbacks, which run just before its style, layout and paint.
-    const afterPaint = (then) => own.requestAnimationFrame(() => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => then(now());
-        channel.port2.postMessage(null);
-    });
-
-    let grid = null;
-    const gridText = () => {
-        grid ??= document.querySelector('[data-row]')?.parentElement ?? null;
-        return grid ? [...grid.querySelectorAll('[data-row]')].map((r) => r.textContent).join('') : '';
-    };
-    const cursor = () => grid?.dataset.cursor ?? '';
-    b.text = gridText;
-
-    document.addEventListener('keydown', (e) => { b.pendingKey = e.timeStamp; }, true);
-
-    new MutationObserver((records) => {
-        const t = now();
-        const text = gridText();
-        // The line below the grid (#again) shown.
-        const again = document.getElementById('again');
-        const outside = !!again && !again.hidden && records.some((r) => again.contains(r.target));
-        const last = b.changes[b.changes.length - 1];
-        if (!last || last.text !== text || outside) b.changes.push({ t, text, outside });
-        if (!b.firstRow && text.substr(2 * 80 + 11, 62) === '*'.repeat(62)) {
-            b.firstRow = { changed: t };
-            afterPaint((p) => { b.firstRow.painted = p; });
-        }
-        if (b.pendingKey !== null) {
-            const key = b.pendingKey;
-            b.pendingKey = null;
-            afterPaint((p) => {
-                b.echoes.push({ key, changed: t, painted: p });
-                b.echoWaiters = b.echoWaiters.filter((w) => !(w.n <= b.echoes.length && (w.resolve(), true)));
-            });
-        }
-        b.waiters = b.waiters.filter((w) => !(w.holds() && (w.resolve(t), true)));
-    }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
-
-    // Promises for the driver: resolved from the observer, so waiting costs the page nothing.
-    const until = (holds) => new Promise((resolve) => {
-        if (holds()) resolve(now());
-        else b.waiters.push({ holds, resolve });
-    });
-    b.untilText = (column, row, text) =>
-        until(() => gridText().substr((row - 1) * 80 + column - 1, text.length) === text);
-    b.untilCursor = (column, row) => until(() => cursor() === `${column},${row}`);
-    b.untilEchoes = (n) => new Promise((resolve) => {
-        if (b.echoes.length >= n) resolve();
-        else b.echoWaiters.push({ n, resolve });
-    });
-    b.untilLineBelow = () => until(() => b.changes.some((c) => c.outside && c.text.includes('Tschüss')));
-}
-
-async function open(browser, url) {
+// A fresh page, watched from before its own script; the CPU slowed down `cpu` times from
+// before the navigation.
+async function openPage(browser, url, cpu = 1) {
     const context = await browser.newContext({ viewport: { width: 1024, height: 600 } });
-    await context.addInitScript(instrument);
+    await context.addInitScript(watch);
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     const cdp = await context.newCDPSession(page);
+    if (cpu !== 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
     await page.goto(url);
     return { context, page, cdp, errors };
 }
-
-const untilText = (page, column, row, text) => page.evaluate(
-    ([c, r, t]) => window.__bench.untilText(c, r, t), [column, row, text]);
-const untilCursor = (page, column, row) => page.evaluate(
-    ([c, r]) => window.__bench.untilCursor(c, r), [column, row]);
 
 function withTimeout(promise, what) {
     let timer;
@@ -145,87 +88,201 @@ function withTimeout(promise, what) {
     })]).finally(() => clearTimeout(timer));
 }
 
+// Waits in the page, from its watch (see watch.mjs), up to kTimeout.
+const untilText = (page, column, row, text) => withTimeout(page.evaluate(
+    ([c, r, t]) => window.__bench.untilText(c, r, t), [column, row, text]), `'${text}' at ${column},${row}`);
+const untilRow = (page, row, pattern, what) => withTimeout(page.evaluate(
+    ([r, p]) => window.__bench.untilRow(r, p), [row, pattern.source]), what);
+const untilCursor = (page, column, row, what) => withTimeout(page.evaluate(
+    ([c, r]) => window.__bench.untilCursor(c, r), [column, row]), what);
+const untilState = (page, state, what) => withTimeout(page.evaluate(
+    (s) => window.__bench.untilState(s), state), what);
+const untilEchoes = (page, n) => withTimeout(page.evaluate(
+    (k) => window.__bench.untilEchoes(k), n), `the echo of key ${n}`);
+
 async function rowText(page, row) {
     return page.evaluate((r) => window.__bench.text().substr((r - 1) * 80, 80), row);
 }
 
-// The whole drill: the name Käthe, Enter, 2 tasks, the right answer, then 0, Enter at the
-// worked solution, n at the evaluation, and the farewell to the line below the screen.
-async function playDrill(browser, url) {
-    const { context, page, errors } = await open(browser, url);
-    const step = (promise, what) => withTimeout(promise, what);
-    await step(untilText(page, 12, 18, 'Vorname: '), 'the name prompt');
-    await page.keyboard.type('Käthe');
+// One key as a German keyboard gives it: the umlaut with its own key down, the rest as the
+// driver presses it.
+const kGermanKeys = { 'ä': { code: 'Quote', keyCode: 222 } };
+async function pressKey(page, cdp, key) {
+    const german = kGermanKeys[key];
+    if (!german) {
+        await page.keyboard.press(key);
+        return;
+    }
+    const down = { key, code: german.code, windowsVirtualKeyCode: german.keyCode, nativeVirtualKeyCode: german.keyCode };
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', text: key, unmodifiedText: key, ...down });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...down });
+}
+
+// A drill: at the name prompt, as soon as it waits for a key, the name Käthe and then
+// kLaterPairs of x and Backspace, each key after the echo of the one before (the K is the
+// first key the page gets); Enter, the task count, the tasks (the right answer to the
+// first, 0 to the second, then Enter at the worked solution), and the evaluation; with
+// `farewell` n there and the farewell to its end.
+async function playDrill(browser, url, { cpu = 1, tasks = 2, farewell = true } = {}) {
+    const { context, page, cdp, errors } = await openPage(browser, url, cpu);
+    await untilText(page, 12, 18, 'Vorname: ');
+    await untilCursor(page, 21, 18, 'the cursor at the name prompt');
+    await untilState(page, 'key', 'the name prompt waiting for a key');
+    if (await page.evaluate(() => window.__bench.keys) !== 0) throw new Error('a key before the name');
+    const keys = [...'Käthe', ...Array.from({ length: kLaterPairs }, () => ['x', 'Backspace']).flat()];
+    for (const [i, key] of keys.entries()) {
+        await pressKey(page, cdp, key);
+        await untilEchoes(page, i + 1);
+        await sleep(kKeyGapMs);
+    }
     await page.keyboard.press('Enter');
-    await step(untilText(page, 12, 24, ' Weiter mit <ENTER>  '), 'the introduction');
+    await untilText(page, 12, 24, ' Weiter mit <ENTER>  ');
     await page.keyboard.press('Enter');
-    await step(untilCursor(page, 47, 17), 'the task count');
-    await page.keyboard.type('2');
+    await untilCursor(page, 47, 17, 'the task count');
+    await page.keyboard.type(String(tasks));
     await page.keyboard.press('Enter');
-    for (const right of [true, false]) {
-        await step(untilText(page, 11, 20, 'Mein Ergebnis in kg:'), 'a task');
-        await step(untilCursor(page, 33, 20), 'the entry field');
+    for (const right of [true, false].slice(0, tasks)) {
+        await untilText(page, 11, 20, 'Mein Ergebnis in kg:');
+        await untilCursor(page, 33, 20, 'the entry field');
         const m = (await rowText(page, 17)).slice(10).match(/^(\d+) % von (\d+) kg sind/);
         if (!m) throw new Error('no task line');
         const hundredths = Number(m[1]) * Number(m[2]);
         await page.keyboard.type(right ? `${Math.floor(hundredths / 100)}.${String(hundredths % 100).padStart(2, '0')}` : '0');
         await page.keyboard.press('Enter');
+        if (!right) {
+            await untilText(page, 10, 24, ' Drücke bitte');
+            await page.keyboard.press('Enter');
+        }
     }
-    await step(untilText(page, 10, 24, ' Drücke bitte'), 'the Enter prompt');
-    await page.keyboard.press('Enter');
-    await step(untilText(page, 12, 23, 'Arbeitszeit: '), 'the evaluation');
-    await page.keyboard.press('n');
-    await step(page.evaluate(() => window.__bench.untilLineBelow()), 'the line below the farewell');
+    await untilRow(page, 23, kWorkingTime, 'the working time');
+    if (farewell) {
+        await page.keyboard.press('n');
+        await untilState(page, 'restart', 'the end of the farewell');
+    }
+    await withTimeout(page.evaluate(() => window.__bench.untilPainted()), 'its last change painted');
     const b = await page.evaluate(() => {
         const n = performance.getEntriesByType('navigation')[0];
+        const w = window.__bench;
         return {
-            changes: window.__bench.changes, firstRow: window.__bench.firstRow,
+            changes: w.changes, firstRow: w.firstRow, firstPaint: w.firstPaint, echoes: w.echoes,
             loading: { responseEnd: n.responseEnd, domInteractive: n.domInteractive, loaded: n.loadEventEnd },
         };
     });
     await context.close();
     if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
-    return b;
+    return { ...b, keys: keys.length };
 }
+
+const textAt = (text, column, row, want) => text.substr((row - 1) * 80 + column - 1, want.length) === want;
 
 // The time between the changes that open and close a span.
 function span(changes, opens, closes, what) {
-    const at = (text, column, row, want) => text.substr((row - 1) * 80 + column - 1, want.length) === want;
-    const open = changes.findIndex((c) => opens(c, at));
-    if (open < 0) throw new Error(`no change opens ${what}`);
-    const close = changes.findIndex((c, i) => i > open && closes(c, at, changes[open]));
-    if (close < 0) throw new Error(`no change closes ${what}`);
-    return changes[close].t - changes[open].t;
+    const at = textAt;
+    const first = changes.findIndex((c) => opens(c, at));
+    if (first < 0) throw new Error(`no change opens ${what}`);
+    const last = changes.findIndex((c, i) => i > first && closes(c, at, changes[first]));
+    if (last < 0) throw new Error(`no change closes ${what}`);
+    return changes[last].t - changes[first].t;
+}
+
+// The first screen's first paint: the frame that painted the title's first row, taken as
+// every later paint is (see watch.mjs), so that the time the browser needs to show a frame
+// counts at both ends of a span alike. The browser's first contentful paint tells whether
+// that frame was the first with content: it is, when the row was there before it.
+function firstPaintOf(b) {
+    const contentful = b.firstPaint !== null && b.firstPaint >= b.firstRow.changed;
+    return { t: b.firstRow.painted, contentful, fcp: b.firstPaint };
+}
+
+// Each step of the title painted: from the first paint to the name prompt, and the gaps
+// between the steps against their pauses.
+function titleTimes(changes, start) {
+    let from = 0;
+    const painted = kTitleSteps.map((step) => {
+        const i = changes.findIndex((c, k) => k >= from && step.shows((column, row, want) => textAt(c.text, column, row, want)));
+        if (i < 0) throw new Error(`the title never shows ${step.what}`);
+        from = i;
+        return changes[i].painted;
+    });
+    const gaps = kTitleSteps.slice(0, -1).map((step, i) => ({ ms: painted[i + 1] - painted[i], pause: step.pause }));
+    return {
+        fromPaint: painted[painted.length - 1] - start,
+        gaps,
+        smallestRowGap: Math.min(...gaps.filter((g) => g.pause === 100).map((g) => g.ms)),
+        rushed: gaps.filter((g) => g.ms < kRushed * g.pause).length,
+    };
+}
+
+// The working time the evaluation shows, and the time from the first paint to the frame
+// that painted it.
+function workingTime(changes, start) {
+    const change = changes.find((c) => kWorkingTime.test(c.text.substr(22 * 80, 80)));
+    if (!change) throw new Error('no working time');
+    const [, minutes, seconds] = change.text.substr(22 * 80, 80).match(kWorkingTime);
+    return { shown: 60 * Number(minutes) + Number(seconds), seen: (change.painted - start) / 1000 };
+}
+
+// Key down to echo painted: the first key the page got, and the median of the later keys.
+function keyEchoes(b) {
+    const first = b.echoes.find((e) => e.n === 1);
+    if (!first) throw new Error("the first key's echo is missing");
+    const later = b.echoes.filter((e) => e.n > 1 && e.n <= b.keys).map((e) => e.painted - e.key);
+    return { first: first.painted - first.key, firstChanged: first.changed - first.key, later: median(later) };
+}
+
+// The figures a drill gives at either speed.
+function measureStart(b, table, notes) {
+    const start = firstPaintOf(b);
+    const title = titleTimes(b.changes, start.t);
+    const work = workingTime(b.changes, start.t);
+    const echo = keyEchoes(b);
+    table.navigation.samples.push(b.firstRow.painted);
+    table.titleFromPaint.samples.push(title.fromPaint);
+    table.titleGap.samples.push(title.smallestRowGap);
+    table.titleRushed.samples.push(title.rushed);
+    table.firstKey.samples.push(echo.first);
+    table.laterKeys.samples.push(echo.later);
+    table.firstKeyRatio.samples.push(echo.first / echo.later);
+    table.workingTime.samples.push(work.shown - work.seen);
+    notes.firstRowChanged.push(b.firstRow.changed);
+    notes.contentful.push(start.contentful);
+    if (start.contentful) {
+        notes.frameToContentful.push(start.fcp - start.t);
+        notes.titleFromContentful.push(title.fromPaint + start.t - start.fcp);
+    }
+    notes.firstKeyChanged.push(echo.firstChanged);
+    notes.gaps.push(...title.gaps.filter((g) => g.pause === 100).map((g) => g.ms));
+    notes.longGaps.push(...title.gaps.filter((g) => g.pause === 500).map((g) => g.ms));
+    notes.work.push(work);
 }
 
 function measureDrill(b, table, notes) {
-    table.navigation.samples.push(b.firstRow.painted);
-    notes.firstRowChanged.push(b.firstRow.changed);
-    for (const [name, ms] of Object.entries(b.loading)) notes.loading[name].push(ms);
+    measureStart(b, table, notes);
+    for (const [mark, ms] of Object.entries(b.loading)) notes.loading[mark].push(ms);
     const spans = {
         title: span(b.changes, (c, at) => at(c.text, 12, 3, '*'.repeat(62)),
                     (c, at) => at(c.text, 12, 18, 'Vorname: '), 'the title'),
         right: span(b.changes, (c, at) => at(c.text, 12, 16, 'Alles klar'),
-                    (c, at, open) => c.text !== open.text, 'RICHTIG'),
+                    (c, at, opened) => c.text !== opened.text, 'RICHTIG'),
         wrong: span(b.changes, (c, at) => at(c.text, 4, 22, `${' '.repeat(22)}${'='.repeat(16)}`),
                     (c, at) => at(c.text, 10, 24, ' Drücke bitte'), 'FALSCH'),
         farewell: span(b.changes, (c, at) => at(c.text, 10, 5, 'Tschüss'),
-                       (c) => c.outside, 'the farewell'),
+                       (c) => c.state === 'restart', 'the farewell'),
     };
     table.title.samples.push(spans.title / kTitleMs);
     table.right.samples.push(spans.right / kRightMs);
     table.wrong.samples.push(spans.wrong / kWrongMs);
     table.farewell.samples.push(spans.farewell / kFarewellMs);
-    for (const [name, ms] of Object.entries(spans)) notes.spans[name].push(ms);
+    for (const [pause, ms] of Object.entries(spans)) notes.spans[pause].push(ms);
     notes.changes.push(b.changes.length);
 }
 
 // The name prompt: 5 s without a key, then 100 keys, x and Backspace in turn, each after
 // the echo of the one before has been painted.
 async function playPrompt(browser, url, table, notes) {
-    const { context, page, cdp, errors } = await open(browser, url);
-    await withTimeout(untilText(page, 12, 18, 'Vorname: '), 'the name prompt');
-    await withTimeout(untilCursor(page, 21, 18), 'the cursor at the name prompt');
+    const { context, page, cdp, errors } = await openPage(browser, url);
+    await untilText(page, 12, 18, 'Vorname: ');
+    await untilCursor(page, 21, 18, 'the cursor at the name prompt');
     await sleep(300);
     await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
     const metrics = async () => Object.fromEntries(
@@ -243,14 +300,13 @@ async function playPrompt(browser, url, table, notes) {
     notes.idleScript.push(((after.m.ScriptDuration - before.m.ScriptDuration) * 1000) / seconds);
     notes.idleChanges.push(after.c.changes - before.c.changes);
 
-    const echoes = [];
     for (let i = 0; i < kEchoKeys; ++i) {
         await page.keyboard.press(i % 2 === 0 ? 'x' : 'Backspace');
-        await withTimeout(page.evaluate((n) => window.__bench.untilEchoes(n), i + 1), `the echo of key ${i + 1}`);
+        await untilEchoes(page, i + 1);
         await sleep(kKeyGapMs);
     }
     const recorded = await page.evaluate(() => window.__bench.echoes);
-    for (const e of recorded) echoes.push(e.painted - e.key);
+    const echoes = recorded.map((e) => e.painted - e.key);
     table.echoMedian.samples.push(median(echoes));
     table.echoP99.samples.push(percentile(echoes, 99));
     notes.echoChanged.push(median(recorded.map((e) => e.changed - e.key)));
@@ -282,8 +338,8 @@ function writeTrivialPage(size, dir) {
 }
 
 // Navigation to the trivial page's first row painted.
-async function paintTrivial(browser, url) {
-    const { context, page, errors } = await open(browser, url);
+async function paintTrivial(browser, url, cpu = 1) {
+    const { context, page, errors } = await openPage(browser, url, cpu);
     const painted = await withTimeout(page.waitForFunction(() => window.__bench.firstRow?.painted,
         null, { polling: 10, timeout: kTimeout }).then((h) => h.jsonValue()), 'the trivial row');
     await context.close();
@@ -337,13 +393,31 @@ function asyncifyGrowth(file) {
     }
 }
 
-// --- The table.
+// --- The tables.
 
+// goal: null (none), a number (the median at most that), or {min, max} (either may be
+// left out). A fidelity's goal is 1.000..max, with a note of the runs below 1.000.
 function figure(group, label, unit, decimals, goal, fidelity = false) {
-    return { group, label, unit, decimals, goal, fidelity, samples: [] };
+    const bounds = goal === null ? null : typeof goal === 'number' ? { max: goal } : goal;
+    return { group, label, unit, decimals, goal: bounds, fidelity, samples: [] };
+}
+
+// The figures of a drill's start, its title, its first key and its working time: at full
+// speed as at the slow device's.
+function startFigures() {
+    return {
+        titleFromPaint: figure('', "Title: first paint to name prompt painted", 'ms', 1, { min: kTitleMs, max: kTitleMs + 20 }),
+        titleGap: figure('', 'Title: smallest gap of rows painted (100 ms)', 'ms', 1, { min: kRushed * 100 }),
+        titleRushed: figure('', 'Title: steps rushed (< half their pause)', '', 0, 0),
+        firstKey: figure('', 'First key (name prompt): down to echo painted', 'ms', 2, null),
+        laterKeys: figure('', 'Later keys of that prompt, median', 'ms', 2, null),
+        firstKeyRatio: figure('', 'First key / later keys, per run', '', 2, 2),
+        workingTime: figure('', 'Working time shown - since first paint', 's', 2, { min: -1, max: 1 }),
+    };
 }
 
 function newTable() {
+    const start = startFigures();
     return {
         size: figure('1', 'Page size (build-web/prozent.html)', 'KiB', 1, 400),
         navigation: figure('2', "Navigation to the title's first row painted", 'ms', 1, 100),
@@ -351,51 +425,104 @@ function newTable() {
         trivialRatio: figure('', 'First row painted / trivial page, per run', '', 2, 1.5),
         echoMedian: figure('3', 'Key down to echo painted, median', 'ms', 2, 16),
         echoP99: figure('', 'Key down to echo painted, 99th percentile', 'ms', 2, null),
+        firstKey: start.firstKey,
+        laterKeys: start.laterKeys,
+        firstKeyRatio: start.firstKeyRatio,
         title: figure('4', 'Pause fidelity: title (2000 ms)', '', 3, 1.01, true),
+        titleFromPaint: start.titleFromPaint,
+        titleGap: start.titleGap,
+        titleRushed: start.titleRushed,
         right: figure('', 'Pause fidelity: RICHTIG (800 ms)', '', 3, 1.01, true),
         wrong: figure('', 'Pause fidelity: FALSCH (6518 ms)', '', 3, 1.01, true),
         farewell: figure('', 'Pause fidelity: farewell (3150 ms)', '', 3, 1.01, true),
-        idleTimers: figure('5', 'Idle 5 s at the name prompt: timer callbacks', '', 0, 0),
+        workingTime: { ...start.workingTime, group: '5' },
+        idleTimers: figure('6', 'Idle 5 s at the name prompt: timer callbacks', '', 0, 0),
         idleWork: figure('', 'Idle: main-thread work', 'ms/s', 3, 0.5),
     };
 }
 
-const fixed = (v, d) => v.toFixed(d);
+function newSlowTable() {
+    const start = startFigures();
+    start.titleFromPaint.group = '8';
+    start.firstKey.group = '9';
+    start.workingTime.group = '10';
+    return {
+        navigation: figure('7', "Navigation to the title's first row painted", 'ms', 1, null),
+        trivial: figure('', 'Navigation to a trivial page\'s row painted', 'ms', 1, null),
+        trivialRatio: figure('', 'First row painted / trivial page, per run', '', 2, 1.5),
+        ...start,
+    };
+}
 
-function printTable(table, runs) {
-    const line = (...c) => console.log(`${c[0].padEnd(2)} ${c[1].padEnd(45)} ${c[2].padStart(11)}  ${c[3].padEnd(21)} ${c[4].padEnd(13)} ${c[5].padStart(7)}  ${c[6]}`);
+const number = (v) => String(v);
+
+function goalText(f) {
+    const unit = f.unit ? ` ${f.unit}` : '';
+    const { min, max } = f.goal ?? {};
+    if (!f.goal) return '-';
+    if (f.fidelity) return `1.000..${max.toFixed(3)}`;
+    if (min !== undefined && max !== undefined) return `${number(min)}..${number(max)}${unit}`;
+    return min !== undefined ? `>= ${number(min)}${unit}` : `<= ${number(max)}${unit}`;
+}
+
+function printTable(heading, table) {
+    const line = (...c) => console.log(`${c[0].padEnd(2)} ${c[1].padEnd(50)} ${c[2].padStart(11)}  ${c[3].padEnd(19)} ${c[4].padEnd(15)} ${c[5].padStart(6)}  ${c[6]}`);
+    console.log(heading);
     line('', 'figure', 'median', 'spread (min..max)', 'goal', '/goal', '');
-    console.log('-'.repeat(112));
+    console.log('-'.repeat(118));
     for (const f of Object.values(table)) {
         const unit = f.unit ? ` ${f.unit}` : '';
         let med = '-';
         let spread = 'no data';
         let ratio = '-';
         let verdict = '';
-        const goal = f.goal === null ? '-' : f.fidelity ? `1.000..${fixed(f.goal, 3)}`
-            : `<= ${fixed(f.goal, f.goal === 0 ? 0 : 1)}${unit}`;
         if (f.samples.length) {
             const m = median(f.samples);
-            med = `${fixed(m, f.decimals)}${unit}`;
-            spread = `${fixed(Math.min(...f.samples), f.decimals)}..${fixed(Math.max(...f.samples), f.decimals)}`;
-            if (f.goal !== null) {
-                if (f.goal > 0) ratio = fixed(m / f.goal, 3);
-                verdict = m <= f.goal ? 'met' : 'MISSED';
+            med = `${m.toFixed(f.decimals)}${unit}`;
+            spread = `${Math.min(...f.samples).toFixed(f.decimals)}..${Math.max(...f.samples).toFixed(f.decimals)}`;
+            if (f.goal) {
+                const { min, max } = f.goal;
+                if (min === undefined && max > 0) ratio = (m / max).toFixed(3);
+                const met = f.fidelity ? m <= max : (min === undefined || m >= min) && (max === undefined || m <= max);
+                verdict = met ? 'met' : 'MISSED';
                 if (f.fidelity) {
                     const below = f.samples.filter((x) => x < 1).length;
                     if (below) verdict += `, below 1.000 in ${below} of ${f.samples.length}`;
                 }
             }
         }
-        line(f.group, f.label, med, spread, goal, ratio, verdict);
+        line(f.group, f.label, med, spread, goalText(f), ratio, verdict);
     }
-    console.log('-'.repeat(112));
-    console.log(`median of ${runs} runs each; /goal is the median divided by the goal (1.000 or less meets it)`);
+    console.log('-'.repeat(118));
 }
 
 function loadAverage() {
     const [one, five] = os.loadavg();
     return `${one.toFixed(2)} (1 min), ${five.toFixed(2)} (5 min)`;
+}
+
+function newNotes() {
+    return {
+        firstRowChanged: [], loading: { responseEnd: [], domInteractive: [], loaded: [] },
+        spans: { title: [], right: [], wrong: [], farewell: [] }, changes: [], idleScript: [],
+        idleChanges: [], echoChanged: [], contentful: [], frameToContentful: [], titleFromContentful: [],
+        firstKeyChanged: [], gaps: [], longGaps: [], work: [],
+    };
+}
+
+// What the figures of a drill's start rest on.
+function startNotes(notes) {
+    const m = (v) => (v.length ? median(v).toFixed(1) : '-');
+    const range = (v) => `${Math.min(...v).toFixed(1)}..${Math.max(...v).toFixed(1)} ms`;
+    const contentful = notes.contentful.filter(Boolean).length;
+    const work = notes.work.map((w) => `${w.shown} s/${w.seen.toFixed(2)} s`).join(', ');
+    console.log(`first paint: the title's first row in the DOM ${m(notes.firstRowChanged)} ms after navigation; ` +
+                `its frame the first contentful paint in ${contentful} of ${notes.contentful.length} runs, ` +
+                `whose time the browser gives ${m(notes.frameToContentful)} ms after the task after that frame ` +
+                `(so the title from the first contentful paint: ${m(notes.titleFromContentful)} ms)`);
+    console.log(`title: the 100 ms pauses painted ${m(notes.gaps)} ms apart (median), ${range(notes.gaps)}; ` +
+                `the 500 ms pauses ${range(notes.longGaps)}; first key: in the DOM ${m(notes.firstKeyChanged)} ms after key down`);
+    console.log(`working time shown/since first paint, per run: ${work}`);
 }
 
 async function main() {
@@ -418,14 +545,14 @@ async function main() {
                 `load ${loadAverage()}`);
 
     const table = newTable();
-    const notes = {
-        firstRowChanged: [], loading: { responseEnd: [], domInteractive: [], loaded: [] }, spans: { title: [], right: [], wrong: [], farewell: [] },
-        changes: [], idleScript: [], idleChanges: [], echoChanged: [],
-    };
+    const slow = newSlowTable();
+    const notes = newNotes();
+    const slowNotes = newNotes();
     const makeUp = pageMakeUp(file);
     table.size.samples.push(makeUp.size / 1024);
     const scratch = mkdtempSync(path.join(os.tmpdir(), 'prozent-trivial-'));
     const trivialUrl = writeTrivialPage(makeUp.size, scratch);
+    const began = Date.now();
     for (let i = 1; i <= runs; ++i) {
         process.stderr.write(`run ${i} of ${runs}: trivial page`);
         const trivial = await paintTrivial(browser, trivialUrl);
@@ -434,15 +561,22 @@ async function main() {
         measureDrill(b, table, notes);
         table.trivial.samples.push(trivial);
         table.trivialRatio.samples.push(b.firstRow.painted / trivial);
-        process.stderr.write(', prompt\n');
+        process.stderr.write(', prompt');
         await playPrompt(browser, url, table, notes);
+        process.stderr.write(`; CPU ${kSlowCpu}x: trivial page`);
+        const slowTrivial = await paintTrivial(browser, trivialUrl, kSlowCpu);
+        process.stderr.write(', short drill\n');
+        const s = await playDrill(browser, url, { cpu: kSlowCpu, tasks: 1, farewell: false });
+        measureStart(s, slow, slowNotes);
+        slow.trivial.samples.push(slowTrivial);
+        slow.trivialRatio.samples.push(s.firstRow.painted / slowTrivial);
     }
     await browser.close();
     rmSync(scratch, { recursive: true, force: true });
     const growth = asyncifyGrowth(file);
 
     console.log('');
-    printTable(table, runs);
+    printTable('At full speed', table);
     const m = (v) => median(v);
     const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
     console.log(`page: ${kib(makeUp.size)} = WebAssembly ${makeUp.wasm ? `${kib(makeUp.wasm.bytes)} (as base64 ${kib(makeUp.wasm.base64)})` : 'not found'}` +
@@ -457,13 +591,22 @@ async function main() {
     }
     console.log(`pauses measured: title ${m(notes.spans.title).toFixed(1)} ms, RICHTIG ${m(notes.spans.right).toFixed(1)} ms, ` +
                 `FALSCH ${m(notes.spans.wrong).toFixed(1)} ms, farewell ${m(notes.spans.farewell).toFixed(1)} ms ` +
-                `(${m(notes.changes)} changes of the DOM in the session)`);
+                `(${m(notes.changes)} changes of the screen in the session), from the changes of the DOM`);
     console.log(`first row: read ${m(notes.loading.responseEnd).toFixed(1)} ms, parsed ${m(notes.loading.domInteractive).toFixed(1)} ms, ` +
-                `loaded ${m(notes.loading.loaded).toFixed(1)} ms, first row in the DOM ${m(notes.firstRowChanged).toFixed(1)} ms after navigation; ` +
+                `loaded ${m(notes.loading.loaded).toFixed(1)} ms after navigation; ` +
                 `echo: in the DOM ${m(notes.echoChanged).toFixed(2)} ms after key down (median)`);
+    startNotes(notes);
     console.log(`idle: ${m(notes.idleScript).toFixed(3)} ms/s of it script, ${m(notes.idleChanges)} changes of the DOM; ` +
                 `timer callbacks count setTimeout, setInterval, requestAnimationFrame and window messages`);
-    console.log(`load afterwards ${loadAverage()}`);
+    console.log('');
+    printTable(`At CPU ${kSlowCpu}x (DevTools' throttling): a drill of one task, to the evaluation`, slow);
+    startNotes(slowNotes);
+    console.log('');
+    console.log(`median of ${runs} runs each; /goal is the median divided by an upper goal (1.000 or less meets it); ` +
+                `first key: the first key the page gets, the name's K as soon as the prompt waits, ` +
+                `later keys the rest of the name and ${kLaterPairs} pairs of x and Backspace; ` +
+                `the working time is shown in whole seconds`);
+    console.log(`${((Date.now() - began) / 1000).toFixed(0)} s of runs; load afterwards ${loadAverage()}`);
 }
 
 main().catch((e) => {
