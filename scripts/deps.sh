@@ -3,7 +3,7 @@
 # running as root, otherwise names them and stops.
 #   scripts/deps.sh            compiler, CMake, ncurses, GoogleTest, libvterm
 #   scripts/deps.sh --checks   and clang with its sanitizer runtime, clang-tidy, cppcheck
-#   scripts/deps.sh --web      and Emscripten with Node.js and rsvg-convert, for the browser
+#   scripts/deps.sh --web      and Emscripten with Node.js, esbuild and rsvg-convert, for the browser
 #                              page and the site (its icons are drawn from the SVG)
 #   scripts/deps.sh --browser  and Chromium, Firefox ESR, WebKitGTK's WebDriver with its
 #                              MiniBrowser and a virtual X server, Node.js with npm and the
@@ -39,7 +39,7 @@ packages="g++ cmake make pkg-config libncurses-dev googletest libgtest-dev libvt
 case "${1:-}" in
 --checks) packages="$packages clang libclang-rt-14-dev clang-tidy cppcheck" ;;
 --package) packages="$packages dpkg-dev binutils lintian desktop-file-utils appstream mandoc groff-base" ;;
---web) packages="$packages emscripten nodejs librsvg2-bin" ;;
+--web) packages="$packages emscripten nodejs esbuild librsvg2-bin" ;;
 # WebKitGTK has no headless mode: its MiniBrowser runs on Xvfb (xvfb-run needs xauth).
 --browser-packages) packages="$packages chromium firefox-esr webkit2gtk-driver xvfb xauth nodejs" ;;
 --browser-npm) packages="npm" ;; # when Node.js came without it

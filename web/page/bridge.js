@@ -1,0 +1,78 @@
+// What the compiled drill calls (page.cpp, through the global `page`): the cells to show,
+// keys, pauses, the bell and the clock. It is the only writer of the screen's data-state,
+// and tells the view of each state.
+export function createBridge({screen, again, grid, field, keys, speech, input, view, sound, now, timers = globalThis}) {
+    let shownAt = -1;
+
+    function setState(state) {
+        screen.dataset.state = state;
+        view.onState(state);
+    }
+
+    function takeKey() {
+        field.noteAsk();
+        return keys.take();
+    }
+
+    async function waitKey() {
+        input.mirror();
+        speech.announce(true);
+        setState('key');
+        const key = await keys.wait();
+        setState('run');
+        return key;
+    }
+
+    // Pauses run on the page's clock, to the deadline the drill keeps.
+    async function sleepUntil(deadline) {
+        if (deadline - now() >= 500) speech.announce(false);
+        setState('pause');
+        for (;;) {
+            const left = deadline - now();
+            if (left <= 0) break;
+            await new Promise((resolve) => timers.setTimeout(resolve, Math.ceil(left)));
+        }
+        setState('run');
+    }
+
+    // After the farewell: the line below the screen, until a key or a tap.
+    async function offerRestart() {
+        const woken = keys.waitRestart(); // keys typed during the farewell do not count
+        again.hidden = false;
+        speech.announce(false, again.textContent);
+        setState('restart');
+        await woken;
+        again.hidden = true;
+        setState('run');
+    }
+
+    // Should the drill ever stop on an error, the line below the screen says so.
+    function stopped() {
+        again.textContent = 'Das Programm ist stehen geblieben. Bitte die Seite neu laden.';
+        again.hidden = false;
+        speech.announce(false, again.textContent);
+        setState('stopped');
+    }
+
+    function hundredthsOfDay() {
+        const time = new Date();
+        return ((time.getHours() * 60 + time.getMinutes()) * 60 + time.getSeconds()) * 100 +
+               Math.floor(time.getMilliseconds() / 10);
+    }
+
+    return {
+        paint: grid.paint,
+        takeKey,
+        waitKey,
+        sleepUntil,
+        ring: sound.ring,
+        hundredthsOfDay,
+        offerRestart,
+        stopped,
+        // When the page showed the drill's first screen itself (its clock), or -1.
+        shownAt: () => shownAt,
+        shown(at) {
+            shownAt = at;
+        },
+    };
+}

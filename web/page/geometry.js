@@ -1,0 +1,76 @@
+// The screen's geometry, pure: how large its cells show in a window, where a view over it
+// settles, the least move that brings a span into view, and which cells the learner works on.
+
+export const kColumns = 80;
+export const kRows = 25;
+export const kHeightInRows = 26.25; // the screen and the line below it
+export const kLegibleFont = 14;     // CSS px: the smallest type the learner works with
+export const kRowPerEm = 1.15;      // a row's height per em of its type, room for every glyph
+const kCellShape = 2;               // a cell is about twice as high as wide, like a PC's text cell
+const kWidestCell = 1 / 1.8;        // of the row height, when whole rows leave room to spare
+
+// The size that shows the whole screen and the line below it in `width` x `height` CSS px:
+// rows whole CSS pixels high, so that every row's text sits alike in its row; cells whole
+// device pixels wide. `advance` is the font's advance per em.
+export function wholeSize(width, height, dpr, advance) {
+    const row = Math.max(
+        2, Math.floor(Math.min((width / kColumns) * kCellShape, height / kHeightInRows)));
+    const cell = Math.max(1, Math.floor(Math.min(width / kColumns, row * kWidestCell) * dpr)) / dpr;
+    return {cell, row, font: Math.min(cell / advance, row / kRowPerEm)};
+}
+
+// The smallest size the learner works with: type of `floor` CSS px.
+export function legibleSize(dpr, advance, floor = kLegibleFont) {
+    const row = Math.ceil(floor * kRowPerEm);
+    const cell = Math.ceil(floor * advance * dpr) / dpr;
+    return {cell, row, font: Math.min(cell / advance, row / kRowPerEm)};
+}
+
+// The size for a view of `width` x `height` CSS px, and whether the whole screen fits in it:
+// the whole screen where that is legible, otherwise the legible size with part of the
+// screen in view. `zoom` is the browser's zoom since the page loaded: the screen keeps the
+// size it had before, so that it grows as the rest of the text does, and fits no longer.
+export function screenSize(width, height, dpr, zoom, advance, floor = kLegibleFont) {
+    const whole = wholeSize(width * zoom, height * zoom, dpr, advance);
+    if (whole.font < floor) return {...legibleSize(dpr, advance, floor), fits: false};
+    const fits = zoom <= 1 ||
+        (kColumns * whole.cell <= width + 0.01 && kHeightInRows * whole.row <= height + 0.01);
+    return {...whole, fits};
+}
+
+// Where content that does not fill the view is centred; otherwise the view stays on it.
+export function settle(at, content, size) {
+    if (content <= size) return (content - size) / 2;
+    return Math.min(Math.max(at, 0), content - size);
+}
+
+// The least move that brings [from, to] into a view of `size` at `at`; a span larger than
+// the view shows from its start.
+export function nearest(at, from, to, size) {
+    if (from < at || to - from > size) return from;
+    if (to > at + size) return to - size;
+    return at;
+}
+
+// What the learner works on, in cells (1-based, inclusive), read off the grid's characters:
+// the cursor, the text of its row, and the rows of text above it as far as they fit in
+// `rows` (the question, the task, the worked solution); across, as much of that text as
+// fits in `columns`, the cursor always.
+export function workCells(chars, cursorX, cursorY, columns, rows) {
+    const work = {left: cursorX, right: cursorX, top: cursorY, bottom: cursorY};
+    for (let y = cursorY; y >= 1 && cursorY - y < rows; --y) {
+        const text = chars.slice((y - 1) * kColumns, y * kColumns);
+        const first = text.findIndex((ch) => ch !== ' ');
+        if (first < 0) continue;
+        let last = text.length - 1;
+        while (text[last] === ' ') --last;
+        work.top = y;
+        work.left = Math.min(work.left, first + 1);
+        work.right = Math.max(work.right, last + 1);
+    }
+    if (work.right - work.left + 1 > columns) {
+        work.left = Math.max(work.left, cursorX - columns + 1);
+        work.right = work.left + columns - 1;
+    }
+    return work;
+}

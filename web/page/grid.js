@@ -1,0 +1,149 @@
+// The grid: 25 rows of 80 cells, each a character with its text colour and background, and
+// the cursor. The page keeps them as the drill sent them and draws each row as runs of cells
+// alike (one span per run, as wide as its cells), with one line of text over the row for a
+// screen reader.
+import {kColumns, kRows} from './geometry.js';
+import {readable, wording} from './text.js';
+
+const kCells = kColumns * kRows;
+
+// The runs of row `y` (0-based): cells alike in text colour, background and whether the
+// background changes above them (forced colours draw a line there, since they flatten the
+// backgrounds). `look` is the run's classes: f<N> b<N> and the edges et, el, er, eb.
+export function runsOf(cells, y) {
+    const {chars, foregrounds, backgrounds} = cells;
+    const edgeAbove = (at) => backgrounds[at] !== (at < kColumns ? 0 : backgrounds[at - kColumns]);
+    const base = y * kColumns;
+    const runs = [];
+    for (let start = 0, end; start < kColumns; start = end) {
+        const at = base + start;
+        const fg = foregrounds[at];
+        const bg = backgrounds[at];
+        const top = edgeAbove(at);
+        let text = chars[at];
+        for (end = start + 1; end < kColumns; ++end) {
+            const next = base + end;
+            if (foregrounds[next] !== fg || backgrounds[next] !== bg || edgeAbove(next) !== top) break;
+            text += chars[next];
+        }
+        let look = 'f' + fg + ' b' + bg;
+        if (top) look += ' et';
+        if (bg !== (start === 0 ? 0 : backgrounds[at - 1])) look += ' el';
+        if (end === kColumns && bg !== 0) look += ' er';
+        if (y === kRows - 1 && bg !== 0) look += ' eb';
+        runs.push({text, look, n: end - start});
+    }
+    return runs;
+}
+
+// `screen` gets the rows (built at the first paint); `cursor` is the cursor's element;
+// `movers` the elements placed on the cursor's cell.
+export function createGrid({screen, cursor, movers}) {
+    const cells = {
+        chars: new Array(kCells).fill(' '),
+        foregrounds: new Uint8Array(kCells).fill(7),
+        backgrounds: new Uint8Array(kCells),
+    };
+    const dirty = new Uint8Array(kRows);
+    const rows = [];
+    let cursorX = 1;
+    let cursorY = 1;
+    let lineOf = (y) => wording(readable(cells.chars, y * kColumns, (y + 1) * kColumns));
+
+    function buildRows() {
+        const blank = `<span class="f7 b0" aria-hidden="true">${' '.repeat(kColumns)}</span>`;
+        let markup = '';
+        for (let y = 1; y <= kRows; ++y) markup += `<div class="row" data-row="${y}">${blank}</div>`;
+        screen.insertAdjacentHTML('beforeend', markup);
+        rows.push(...screen.querySelectorAll('.row'));
+    }
+
+    function drawRow(y) {
+        const element = rows[y];
+        let run = element.firstElementChild;
+        // (No destructuring in the loop's head: Emscripten's optimizer cannot read it.)
+        for (const each of runsOf(cells, y)) {
+            const {text, look, n} = each;
+            if (!run) {
+                run = element.ownerDocument.createElement('span');
+                run.setAttribute('aria-hidden', 'true');
+                run.appendChild(element.ownerDocument.createTextNode(''));
+                element.appendChild(run);
+            }
+            if (run.className !== look) run.className = look;
+            const width = String(n);
+            if (run.style.getPropertyValue('--n') !== width) run.style.setProperty('--n', width);
+            if (run.firstChild.data !== text) run.firstChild.data = text;
+            run = run.nextElementSibling;
+        }
+        while (run) {
+            const next = run.nextElementSibling;
+            run.remove();
+            run = next;
+        }
+        const line = lineOf(y);
+        if (element.dataset.text !== line) element.dataset.text = line;
+    }
+
+    function placeCursor(x, y) {
+        cursorX = x;
+        cursorY = y;
+        screen.dataset.cursor = x + ',' + y;
+        // Set on the elements that use them: set on the frame, they would restyle every
+        // cell at each move.
+        for (const element of movers) {
+            element.style.setProperty('--x', String(x - 1));
+            element.style.setProperty('--y', String(y - 1));
+        }
+    }
+
+    // changes: pairs of a cell index and its look (code point, text colour << 21,
+    // background << 25); (x, y) the cursor, 1-based.
+    function paint(changes, x, y) {
+        if (rows.length === 0) buildRows();
+        for (let i = 0; i < changes.length; i += 2) {
+            const at = changes[i];
+            const look = changes[i + 1];
+            const row = (at / kColumns) | 0;
+            cells.chars[at] = String.fromCodePoint(look & 0x1fffff);
+            cells.foregrounds[at] = (look >>> 21) & 15;
+            const bg = (look >>> 25) & 15;
+            if (bg !== cells.backgrounds[at]) {
+                cells.backgrounds[at] = bg;
+                if (row + 1 < kRows) dirty[row + 1] = 1; // its edge above may change
+            }
+            dirty[row] = 1;
+        }
+        for (let row = 0; row < kRows; ++row) {
+            if (!dirty[row]) continue;
+            dirty[row] = 0;
+            drawRow(row);
+        }
+        if (x !== cursorX || y !== cursorY) placeCursor(x, y);
+        const at = (y - 1) * kColumns + x - 1;
+        cursor.className = 'cursor f' + cells.foregrounds[at] + ' over' + cells.backgrounds[at];
+    }
+
+    // The rows' lines for a screen reader come from `lines(y)` (0-based row) from now on.
+    function readRowsBy(lines) {
+        lineOf = lines;
+        if (rows.length === 0) return;
+        for (let y = 0; y < kRows; ++y) drawRow(y);
+    }
+
+    placeCursor(1, 1);
+    return {
+        paint,
+        readRowsBy,
+        // The characters, row after row (read only).
+        get chars() {
+            return cells.chars;
+        },
+        get cursorX() {
+            return cursorX;
+        },
+        get cursorY() {
+            return cursorY;
+        },
+    };
+}

@@ -1,0 +1,63 @@
+// The bell: a short tone, or, with the sound switched off or not yet allowed, a flash of the
+// screen's border. The switch `button` holds its choice for this page only.
+//   makeAudio()  a new AudioContext, or null where there is none
+//   mayStart()   whether the browser would let a context start now (a user's gesture)
+export function createSound({button, screen, makeAudio, mayStart = () => true, timers = globalThis}) {
+    let audio = null;
+    let on = true;
+    let flashing = 0;
+
+    // Created or woken by a key or a tap, as browsers require.
+    function wake() {
+        if (!mayStart()) return;
+        try {
+            if (!audio) audio = makeAudio();
+            if (audio && audio.state === 'suspended') {
+                const resumed = audio.resume();
+                if (resumed && resumed.catch) resumed.catch(() => {});
+            }
+        } catch {
+            audio = null;
+        }
+    }
+
+    button.addEventListener('click', () => {
+        on = !on;
+        button.textContent = on ? 'Ton an' : 'Ton aus';
+        button.setAttribute('aria-checked', String(on));
+    });
+
+    function flash() {
+        timers.clearTimeout(flashing);
+        screen.classList.remove('bell');
+        void screen.offsetWidth; // a flash right after the last starts afresh
+        screen.classList.add('bell');
+        flashing = timers.setTimeout(() => screen.classList.remove('bell'), 200);
+    }
+
+    function ring() {
+        if (!on || !audio || audio.state === 'suspended' || audio.state === 'closed') {
+            flash();
+            return;
+        }
+        try {
+            const t = audio.currentTime;
+            const tone = audio.createOscillator();
+            const volume = audio.createGain();
+            tone.type = 'square';
+            tone.frequency.value = 880;
+            volume.gain.setValueAtTime(0, t);
+            volume.gain.linearRampToValueAtTime(0.12, t + 0.005);
+            volume.gain.setValueAtTime(0.12, t + 0.12);
+            volume.gain.linearRampToValueAtTime(0, t + 0.15);
+            tone.connect(volume);
+            volume.connect(audio.destination);
+            tone.start(t);
+            tone.stop(t + 0.15);
+        } catch {
+            flash(); // no sound then; the drill goes on
+        }
+    }
+
+    return {wake, ring};
+}

@@ -1,0 +1,243 @@
+// The view: how large the screen shows, and which part of it.
+//
+// Where the whole screen is legible in the visible part of the window (the visual viewport,
+// so that an on-screen keyboard hides none of it), it fills that part. Where it would be
+// smaller than legible type (a phone), the screen shows at the legible size and only part of
+// it is in view ("reading"): at each key wait that part moves the least it must to show the
+// cursor and the text the learner answers; a drag pans it (see gestures.js); the overview
+// shows the whole screen and back. The frame moves by a transform, so the document itself
+// never scrolls.
+import {
+    kColumns, kHeightInRows, kLegibleFont, kRows, legibleSize, nearest, settle, wholeSize,
+    workCells,
+} from './geometry.js';
+
+export function createView({win, doc, frame, again, hint, soundSwitch, input, grid}) {
+    const reducedMotion = win.matchMedia ? win.matchMedia('(prefers-reduced-motion: reduce)') : null;
+    const moving = () => !(reducedMotion && reducedMotion.matches);
+
+    const view = {
+        small: false,    // the whole screen would not be legible in the window
+        overview: false, // the learner asked for the whole screen anyway
+        reading: false,  // small and not overview: part of the screen in view
+        zoomed: false,   // the browser is pinch-zoomed: the learner looks closer, hands off
+        x: 0,            // the screen's point at the view's top left, CSS px (reading)
+        y: 0,
+        left: 0,         // the area the screen shows in, in the layout viewport, CSS px
+        top: 0,
+        width: 0,
+        height: 0,
+        cell: 8,
+        row: 16,
+        content: 0,      // the height of the screen and the line below it
+        dpr: 1,
+        keyboardUp: false,
+    };
+    let waiting = false; // the drill waits for a key
+
+    // The font's advance per em. It is 0.6 in most monospace fonts, and so taken at first;
+    // once the first screen is drawn, the font the page got is measured on a canvas (at
+    // 100 px, exact enough) when the page is next idle, and the screen fitted again should
+    // it differ. Measured before the first frame, it would hold that frame back by the time
+    // the browser takes to look the font up. (At the size in use the style sheet spaces the
+    // letters by the font's own advance, `1ch`.)
+    let advancePerEm = 0.6;
+    function measureFont() {
+        const measure = doc.createElement('canvas').getContext('2d');
+        if (!measure) return;
+        measure.font = '100px ' + win.getComputedStyle(frame).fontFamily;
+        const measured = measure.measureText('0'.repeat(kColumns)).width / (kColumns * 100);
+        if (measured > 0 && Math.abs(measured - advancePerEm) > 0.0005) {
+            advancePerEm = measured;
+            scheduleFit();
+        }
+    }
+
+    // On a touch screen a line says how to get the on-screen keyboard, until it has shown
+    // (or keys have come some other way).
+    const touchScreen = !!(win.matchMedia && win.matchMedia('(pointer: coarse)').matches);
+    let keyboardSeen = !touchScreen;
+    hint.hidden = keyboardSeen;
+    const tallest = new Map(); // per viewport width, the tallest it was: no keyboard then
+
+    // Reads the window's geometry first and only then writes styles, so that it lays the
+    // page out at most once; at the start, while the frame is not sized yet and takes no
+    // part in the layout, that costs next to nothing.
+    function fit() {
+        const v = win.visualViewport;
+        const zoom = v ? v.scale : 1;
+        const width = v ? v.width * zoom : win.innerWidth;
+        const height = v ? v.height * zoom : win.innerHeight;
+        const offsetLeft = v ? v.offsetLeft : 0;
+        const offsetTop = v ? v.offsetTop : 0;
+        const dpr = win.devicePixelRatio || 1;
+        let size = wholeSize(width, height, dpr, advancePerEm);
+        const wasSmall = view.small;
+        view.small = size.font < kLegibleFont;
+        view.reading = view.small && !view.overview;
+        const portrait = width < height;
+        // On a small screen the line about the keyboard takes a strip below the view.
+        const legible = legibleSize(dpr, advancePerEm);
+        const hinted = !hint.hidden && view.small;
+        const strip = hinted ? Math.ceil((portrait ? 2.5 : 1.5) * legible.row) : 0;
+        if (view.overview && view.small) size = wholeSize(width, height - strip, dpr, advancePerEm);
+        else if (view.reading) size = legible;
+        // The browser lays out in 64ths of a CSS pixel (or of a device pixel): whole device
+        // pixels are exact in it only at some ratios.
+        frame.classList.toggle('mend-seams', !Number.isInteger(64 / dpr));
+        frame.classList.toggle('reading', view.reading);
+        frame.style.setProperty('--cell', size.cell + 'px');
+        frame.style.setProperty('--row', size.row + 'px');
+        frame.style.setProperty('--view-width', width + 'px');
+        frame.style.fontSize = size.font.toFixed(2) + 'px';
+        frame.classList.add('sized');
+        view.cell = size.cell;
+        view.row = size.row;
+        view.dpr = dpr;
+        view.zoomed = zoom > 1.001;
+        if (view.zoomed) return; // pinch-zoomed: the learner looks closer, leave it be
+        const key = Math.round(width);
+        tallest.set(key, Math.max(tallest.get(key) || 0, height));
+        view.keyboardUp = height < 0.8 * tallest.get(key);
+        view.left = offsetLeft;
+        view.top = offsetTop;
+        view.width = width;
+        view.height = height - strip;
+        view.content = again.hidden ? kHeightInRows * size.row : again.offsetTop + again.offsetHeight;
+        let left = 0;
+        let top = 0;
+        if (view.reading) {
+            frame.style.left = '0';
+            frame.style.top = '0';
+            if (!wasSmall) { // the title builds at the top, in the middle
+                view.x = (kColumns * size.cell - width) / 2;
+                view.y = 0;
+            }
+            place('');
+        } else {
+            left = view.left + (width - kColumns * size.cell) / 2;
+            top = view.top + (view.height - kHeightInRows * size.row) / 2;
+            left = Math.round(Math.max(0, left) * dpr) / dpr;
+            top = Math.round(Math.max(0, top));
+            frame.classList.remove('glide');
+            frame.style.transform = '';
+            soundSwitch.style.right = '';
+            frame.style.left = left + 'px';
+            frame.style.top = top + 'px';
+        }
+        if (hint.hidden) return;
+        hint.classList.toggle('portrait', hinted && portrait);
+        const style = hint.style;
+        if (hinted) { // a strip at the foot of the visible part of the window
+            style.left = view.left + 'px';
+            style.top = view.top + view.height + 'px';
+            style.width = width + 'px';
+            style.height = strip + 'px';
+            style.fontSize = legible.font.toFixed(2) + 'px';
+            style.lineHeight = legible.row + 'px';
+            style.paddingTop = Math.floor(legible.row / 4) + 'px';
+        } else { // in the place of the line below the screen
+            style.left = left + 'px';
+            style.top = top + (kRows + 0.25) * size.row + 'px';
+            style.width = kColumns * size.cell + 'px';
+            style.height = size.row + 'px';
+            style.fontSize = frame.style.fontSize;
+            style.lineHeight = size.row + 'px';
+            style.paddingTop = '0';
+        }
+    }
+
+    // Puts the frame where the view shows the screen from (x, y): at once, or moving there
+    // as a `glide` (a short move to the work) or a `fling` (coming to rest after a drag).
+    function place(motion) {
+        view.x = settle(view.x, kColumns * view.cell, view.width);
+        view.y = settle(view.y, view.content, view.height);
+        const x = Math.round((view.left - view.x) * view.dpr) / view.dpr;
+        const y = Math.round(view.top - view.y);
+        frame.classList.toggle('glide', moving() && motion === 'glide');
+        frame.classList.toggle('fling', moving() && motion === 'fling');
+        frame.style.transform = `translate(${x}px, ${y}px)`;
+        // The sound switch keeps to the right edge of the view, not of the screen.
+        const beyond = kColumns * view.cell - view.x - view.width;
+        soundSwitch.style.right = beyond > 0 ? beyond + 'px' : '';
+    }
+
+    // Where a move under way has taken the frame so far: the view stays there.
+    function halt() {
+        if (!frame.classList.contains('glide') && !frame.classList.contains('fling')) return;
+        const at = new win.DOMMatrix(win.getComputedStyle(frame).transform);
+        view.x = view.left - at.m41;
+        view.y = view.top - at.m42;
+        place('');
+    }
+
+    // At a key wait: the view goes back to the work, from wherever the learner took it.
+    function follow(motion) {
+        if (view.overview) {
+            view.overview = false;
+            fit();
+        }
+        if (!view.reading || view.zoomed) return;
+        const columns = Math.max(1, Math.floor(view.width / view.cell));
+        const lines = Math.max(1, Math.floor(view.height / view.row));
+        const work = workCells(grid.chars, grid.cursorX, grid.cursorY, columns, lines);
+        view.x = nearest(view.x, (work.left - 1) * view.cell, work.right * view.cell, view.width);
+        view.y = nearest(view.y, (work.top - 1) * view.row, work.bottom * view.row, view.height);
+        place(motion);
+    }
+
+    // After the farewell, or when the drill stopped: the line below the screen, centred.
+    function showLine() {
+        fit();
+        if (!view.reading || view.zoomed) return;
+        view.x = (kColumns * view.cell - view.width) / 2;
+        view.y = nearest(view.y, again.offsetTop, view.content, view.height);
+        place('glide');
+    }
+
+    // The drill's state, as the bridge tells it.
+    function onState(state) {
+        waiting = state === 'key';
+        if (waiting) follow('glide');
+        else if (state === 'restart' || state === 'stopped') showLine();
+    }
+
+    function toggleOverview() {
+        if (!view.small || view.zoomed) return;
+        view.overview = !view.overview;
+        fit();
+    }
+
+    // The keyboard has shown (or keys came without it): the line about it goes.
+    function keyboardShown() {
+        if (keyboardSeen) return;
+        keyboardSeen = true;
+        hint.hidden = true;
+        fit();
+        if (waiting) follow('');
+    }
+
+    // Window and visual viewport changes, at most once a frame; once more a moment later,
+    // as a keyboard's animation may leave the visual viewport's offsets stale.
+    let fitting = 0;
+    let settling = 0;
+    function refit() {
+        fitting = 0;
+        const before = view.width + 'x' + view.height;
+        fit();
+        if (view.keyboardUp && doc.activeElement === input) keyboardShown();
+        if (view.width + 'x' + view.height === before) return;
+        if (waiting) follow('');
+        win.clearTimeout(settling);
+        settling = win.setTimeout(refit, 300);
+    }
+    function scheduleFit() {
+        if (!fitting) fitting = win.requestAnimationFrame(refit);
+    }
+
+    return {
+        state: view, // read by the gestures, which move it through place()
+        fit, scheduleFit, measureFont, place, halt, onState, toggleOverview, keyboardShown,
+        moving,
+    };
+}
