@@ -1,0 +1,83 @@
+// Text typed into the input element reaches the drill as keys, once each, however it
+// arrives (typing, an on-screen keyboard, paste, composition).
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { createField } from '../../../web/page/field.js';
+import { createInput } from '../../../web/page/input.js';
+import { FakeDocument, fakeGrid } from './fakes.mjs';
+
+// The input at the name prompt, with the keys it hands on.
+function namePrompt() {
+    const doc = new FakeDocument();
+    const element = doc.createElement('textarea');
+    const grid = fakeGrid();
+    grid.write(18, 12, 'Vorname: ');
+    const field = createField(grid);
+    field.noteAsk();
+    const pressed = [];
+    const input = createInput({ element, doc, field, press: (key) => pressed.push(key) });
+    element.focus();
+    input.mirror();
+    const typed = () => String.fromCodePoint(...pressed.filter((k) => k > 31));
+    return { doc, element, grid, field, input, pressed, typed };
+}
+
+test('what the element gains is typed, once', () => {
+    const cases = [
+        // shown, the element's new value -> what is typed
+        { name: 'append', shown: 'Ay', value: 'Ayş', typed: 'ş' },
+        { name: 'insert', shown: 'Ae', value: 'Aye', typed: 'y' },
+        { name: 'a whole word at once', shown: '', value: 'Łukasz', typed: 'Łukasz' },
+        { name: 'a deletion brings no text', shown: 'Ayşe', value: 'Ayş', typed: '' },
+        { name: 'decomposed letters are composed', shown: '', value: 'Rene\u0301', typed: 'René' },
+        { name: 'controls are dropped', shown: '', value: 'a\tb\u0085c\u0007', typed: 'abc' },
+        { name: 'one line takes 254 characters at most', shown: '', value: 'x'.repeat(300), typed: 'x'.repeat(254) },
+    ];
+    for (const c of cases) {
+        const { grid, element, input, typed } = namePrompt();
+        grid.write(27, 12, c.shown);
+        input.mirror();
+        element.value = c.value;
+        element.dispatch('input', { inputType: 'insertText' });
+        assert.equal(typed(), c.typed, c.name);
+    }
+});
+
+test('keys typed while the drill is busy count once, and each key writes the element once', () => {
+    const { grid, element, input, typed } = namePrompt();
+    // Two letters arrive before the drill shows the first.
+    element.value = 'A';
+    element.dispatch('input', { inputType: 'insertText' });
+    element.value = 'Ay';
+    element.dispatch('input', { inputType: 'insertText' });
+    assert.equal(typed(), 'Ay');
+    // The drill echoes both: the element already holds the line.
+    const writes = element.valueWrites;
+    grid.write(27, 12, 'Ay');
+    input.mirror();
+    assert.equal(element.valueWrites, writes, 'no write when the element holds the line');
+    assert.equal(element.value, 'Ay');
+    // A letter the drill refuses: the element gives it back, with one write.
+    element.value = 'Ay7';
+    element.dispatch('input', { inputType: 'insertText' });
+    input.mirror();
+    assert.equal(element.value, 'Ay');
+    assert.equal(element.valueWrites, writes + 2, 'the browser\'s write and the page\'s');
+});
+
+test('editing keys go to the drill, by keydown or by the element, never twice', () => {
+    const { doc, element, pressed } = namePrompt();
+    const cancelled = doc.keydown(element, 'Enter');
+    assert.ok(cancelled, 'the element does not take Enter itself');
+    // An on-screen keyboard may report the same key again as an edit.
+    element.dispatch('beforeinput', { inputType: 'insertLineBreak' });
+    element.dispatch('beforeinput', { inputType: 'deleteContentBackward' }); // Backspace without keydown
+    doc.keydown(element, 'Home');
+    assert.deepEqual(pressed, [13, 8, -71]);
+});
+
+test('the element is named by the prompt it answers', () => {
+    const { element } = namePrompt();
+    assert.equal(element.getAttribute('aria-label'), 'Vorname:');
+});
