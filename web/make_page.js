@@ -7,12 +7,12 @@
 // make_site.js builds the served form of the page through makePage() too.
 'use strict';
 const {execFileSync} = require('child_process');
-const crypto = require('crypto');
+const {createHash} = require('crypto');
 const fs = require('fs');
 const path = require('path');
 
 const hash = (text) =>
-    `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+    `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 
 // Inline text ends at the first "</script" or "</style"; "<!--" changes how a script is read.
 function checkInline(name, text, end) {

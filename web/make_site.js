@@ -6,7 +6,7 @@
 // what the single file's allows, and the manifest, the worker and the icons from the same
 // origin.
 'use strict';
-const crypto = require('crypto');
+const {createHash} = require('crypto');
 const fs = require('fs');
 const path = require('path');
 
@@ -56,11 +56,21 @@ for (const png of ['icon-192.png', 'icon-512.png']) {
     files[png] = fs.readFileSync(path.join(outDir, png));
 }
 // The worker's version: what it keeps, so that it changes with any of it.
-const version = crypto.createHash('sha256');
+const version = createHash('sha256');
 for (const name of Object.keys(files).sort()) version.update(name).update(files[name]);
-const worker = fs.readFileSync(path.join(sources, 'sw.js'), 'utf8')
-    .replace('@FILES@', JSON.stringify(Object.keys(files).sort()))
-    .replace('@VERSION@', version.digest('hex').slice(0, 16));
+// sw.js runs as it is, with an empty list of files; its blanks are the list after the
+// comment @FILES@ and the string '@VERSION@', each there once.
+function fill(text, blank, value) {
+    const at = text.indexOf(blank);
+    if (at < 0 || text.includes(blank, at + 1)) {
+        console.error(`make_site: sw.js has not one ${blank} but ${text.split(blank).length - 1}`);
+        process.exit(1);
+    }
+    return text.slice(0, at) + value + text.slice(at + blank.length);
+}
+let worker = fs.readFileSync(path.join(sources, 'sw.js'), 'utf8');
+worker = fill(worker, '/* @FILES@ */ []', JSON.stringify(Object.keys(files).sort()));
+worker = fill(worker, "'@VERSION@'", `'${version.digest('hex').slice(0, 16)}'`);
 files['sw.js'] = worker;
 for (const [name, content] of Object.entries(files)) {
     fs.writeFileSync(path.join(outDir, name), content);

@@ -36,9 +36,9 @@ function recordAccess() {
         if (region && region.children.length > 0 && records.some((r) => region.contains(r.target))) {
             seen.announcements.push([...region.children].map((e) => e.textContent));
         }
-        const screen = document.getElementById('screen');
-        if (screen?.classList.contains('bell') && records.some((r) => r.target === screen && r.attributeName === 'class')) {
-            const style = getComputedStyle(screen);
+        const screenElement = document.getElementById('screen');
+        if (screenElement?.classList.contains('bell') && records.some((r) => r.target === screenElement && r.attributeName === 'class')) {
+            const style = getComputedStyle(screenElement);
             seen.flashes.push({ style: style.outlineStyle, width: parseFloat(style.outlineWidth) });
         }
     }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['class'] });
@@ -63,11 +63,11 @@ function readable(text) {
 }
 
 // The lines of the rows that differ between two snapshots, in screen order, each once.
-function changedLines(before, after) {
+function changedLines(earlier, later) {
     const lines = [];
-    for (const [i, row] of after.rows.entries()) {
+    for (const [i, row] of later.rows.entries()) {
         const line = readable(row.text);
-        if (row.text !== before.rows[i].text && line !== '' && !lines.includes(line)) lines.push(line);
+        if (row.text !== earlier.rows[i].text && line !== '' && !lines.includes(line)) lines.push(line);
     }
     return lines;
 }
@@ -96,10 +96,10 @@ async function waitForTree(cdp, fault, what) {
 }
 
 // The input as the accessibility tree has it.
-function waitForBox(cdp, name, value) {
-    return waitForTree(cdp, (t) => (t.boxes.length === 1 && t.boxes[0].name === name &&
+function waitForBox(cdp, boxName, value) {
+    return waitForTree(cdp, (t) => (t.boxes.length === 1 && t.boxes[0].name === boxName &&
         t.boxes[0].value === value ? null : `text boxes ${JSON.stringify(t.boxes)}`),
-    `the input named '${name}' holding '${value}'`);
+    `the input named '${boxName}' holding '${value}'`);
 }
 
 // Each line one text node of the tree, whole.
@@ -222,13 +222,13 @@ test('a screen reader: a line per row, the input named by its prompt, each chang
     mark = await announcements(page);
     await keys.press('Enter');
     await waitForScreen(page, 'enter_prompt');
-    const prompt = 'Drücke bitte die <ENTER> - Taste um die Übung fortzusetzen !';
-    heard = await heardSince(page, mark, prompt);
+    const enterPrompt = 'Drücke bitte die <ENTER> - Taste um die Übung fortzusetzen !';
+    heard = await heardSince(page, mark, enterPrompt);
     snap = await readScreen(page);
     assert.deepEqual([...heard].sort(), [...changedLines(typed, snap)].sort(), `the worked solution\n${dump(snap)}`);
-    assert.equal(heard.at(-1), prompt, 'the prompt last');
+    assert.equal(heard.at(-1), enterPrompt, 'the prompt last');
     expectHeardOnce(heard, [`gegeben: p = ${task.p} % gesucht: W`, `G = ${task.G} kg`], 'the worked solution');
-    await waitForBox(cdp, prompt, '');
+    await waitForBox(cdp, enterPrompt, '');
 
     // The evaluation and its question, each line once.
     mark = await announcements(page);
@@ -321,9 +321,9 @@ function cursorAndEdges(page, cells) {
             }
             return null;
         };
-        const screen = document.getElementById('screen');
-        const [x, y] = screen.dataset.cursor.split(',').map(Number);
-        const cursor = screen.querySelector('.cursor');
+        const screenElement = document.getElementById('screen');
+        const [x, y] = screenElement.dataset.cursor.split(',').map(Number);
+        const cursor = screenElement.querySelector('.cursor');
         const bar = getComputedStyle(cursor, '::after');
         const edges = at.map(([column, row]) => {
             const style = getComputedStyle(runAt(column, row));

@@ -56,11 +56,11 @@ function watchTitle() {
         ['name prompt', 18, 12, 'Vorname: '],
     ];
     const look = () => {
-        for (const [name, row, column, text] of parts) {
-            if (name in seen.parts) continue;
+        for (const [part, row, column, text] of parts) {
+            if (part in seen.parts) continue;
             const element = document.querySelector(`[data-row="${row}"]`);
             if (element && element.textContent.substr(column - 1, text.length) === text) {
-                seen.parts[name] = seen.changes;
+                seen.parts[part] = seen.changes;
                 seen.shownAt ??= performance.timeOrigin + performance.now();
             }
         }
@@ -78,10 +78,10 @@ function watchTitle() {
 }
 
 // The pictures of the README, from Chromium.
-async function screenshot(session, name) {
+async function screenshot(session, picture) {
     if (process.env.UPDATE_SCREENSHOTS !== '1' || session.engine !== 'chromium') return;
     mkdirSync(kScreenshots, { recursive: true });
-    await session.page.screenshot({ path: `${kScreenshots}${name}.png` });
+    await session.page.screenshot({ path: `${kScreenshots}${picture}.png` });
 }
 
 async function expectBlinkingCursor(page) {
@@ -168,8 +168,8 @@ async function wholeRun(t) {
         'box row 9', 'box row 10', 'box row 11', 'box row 12', 'subtitle', 'credit', 'name prompt'];
     assert.ok(title.parts['name prompt'] > 0, `the watch began before the name prompt: ${JSON.stringify(title.parts)}`);
     order.slice(1).forEach((part, i) => {
-        const before = title.parts[order[i]];
-        assert.ok(title.parts[part] > before || (title.parts[part] === 0 && before === 0),
+        const earlier = title.parts[order[i]];
+        assert.ok(title.parts[part] > earlier || (title.parts[part] === 0 && earlier === 0),
                   `${part} shows after ${order[i]}: ${JSON.stringify(title.parts)}`);
     });
     // (In WebKit the watch may begin only after the second row has come: no look then.)
@@ -195,7 +195,7 @@ async function wholeRun(t) {
 
     // The name, typed each way in turn: the same echo, in place and in colour. Escape takes
     // back the whole line, Backspace one character, arrows nothing.
-    const typings = kTypings.filter((t) => !t.chromiumOnly || kEngine === 'chromium');
+    const typings = kTypings.filter((typing) => !typing.chromiumOnly || kEngine === 'chromium');
     for (const [i, typing] of typings.entries()) {
         await typing.type(keys, learner.name);
         snap = await waitFor(page, (s) => (textAt(s, 12, 18, 19) === `Vorname: ${learner.name}` &&
@@ -352,16 +352,16 @@ const kHostile = [
 // At a line prompt: a marker character, the input, a sentinel character. The sentinel
 // must land right after the marker, in its colours, and nothing else may have changed.
 // A paste fills the line (254 characters at most), which Escape takes back.
-async function hostileAtLinePrompt(page, keys, prompt, hostile) {
-    const what = `${prompt.name} / ${hostile.name}`;
+async function hostileAtLinePrompt(page, keys, linePrompt, hostile) {
+    const what = `${linePrompt.name} / ${hostile.name}`;
     const start = (await readScreen(page)).cursor;
     await keys.key('7');
-    const before = await waitFor(page, (s) => (cell(s, start.column, start.row).ch === '7' &&
+    const shownBefore = await waitFor(page, (s) => (cell(s, start.column, start.row).ch === '7' &&
         s.cursor.column === start.column + 1 ? null : 'no marker'), `${what}: the marker`);
     await hostile.send(keys);
-    let at = before.cursor;
+    let at = shownBefore.cursor;
     if (hostile.paste) {
-        if (prompt.name === 'name') {
+        if (linePrompt.name === 'name') {
             // 253 more characters after the marker, from 22,18 to 49,21 in the drill window.
             const snap = await waitForText(page, 49, 21, kPaste[252]);
             const echoed = textAt(snap, 22, 18, 56) + textAt(snap, 3, 19, 75) +
@@ -374,22 +374,22 @@ async function hostileAtLinePrompt(page, keys, prompt, hostile) {
     }
     await keys.key('9');
     // After a paste that scrolled the window, the line starts as many rows higher.
-    const after = await waitFor(page, (s) => {
+    const shownAfter = await waitFor(page, (s) => {
         const row = hostile.paste ? s.cursor.row : at.row;
         return cell(s, at.column, row).ch === '9' && s.cursor.column === at.column + 1 &&
             row <= at.row ? null : 'no sentinel';
     }, `${what}: the sentinel`);
-    const lineStart = hostile.paste ? { column: at.column, row: after.cursor.row } : start;
-    assert.equal(controlFault(after), null, what);
-    assert.equal(gridFault(after), null, what);
-    if (!hostile.paste || prompt.name === 'name') {
-        const marker = cell(before, start.column, start.row);
+    const lineStart = hostile.paste ? { column: at.column, row: shownAfter.cursor.row } : start;
+    assert.equal(controlFault(shownAfter), null, what);
+    assert.equal(gridFault(shownAfter), null, what);
+    if (!hostile.paste || linePrompt.name === 'name') {
+        const marker = cell(shownBefore, start.column, start.row);
         for (let row = 1; row <= 25; ++row) {
             for (let column = 1; column <= 80; ++column) {
-                let want = cell(before, column, row);
+                let want = cell(shownBefore, column, row);
                 if (column === at.column && row === at.row) want = { ...marker, ch: '9' };
                 else if (hostile.paste && column === start.column + 1 && row === start.row) continue;
-                assert.deepEqual(cell(after, column, row), want, `${what}: cell ${column},${row}\n${dump(after)}`);
+                assert.deepEqual(cell(shownAfter, column, row), want, `${what}: cell ${column},${row}\n${dump(shownAfter)}`);
             }
         }
     }
@@ -398,13 +398,13 @@ async function hostileAtLinePrompt(page, keys, prompt, hostile) {
 }
 
 // At the j/n prompt: nothing on the screen changes.
-async function hostileAtKeyPrompt(page, keys, prompt, hostile) {
-    const before = await readScreen(page);
+async function hostileAtKeyPrompt(page, keys, keyPrompt, hostile) {
+    const shownBefore = await readScreen(page);
     await hostile.send(keys);
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
-    const after = await readScreen(page);
-    assert.equal(controlFault(after), null, `${prompt.name} / ${hostile.name}`);
-    assert.deepEqual(after, before, `${prompt.name} / ${hostile.name}\n${dump(after)}`);
+    const shownAfter = await readScreen(page);
+    assert.equal(controlFault(shownAfter), null, `${keyPrompt.name} / ${hostile.name}`);
+    assert.deepEqual(shownAfter, shownBefore, `${keyPrompt.name} / ${hostile.name}\n${dump(shownAfter)}`);
 }
 
 // A name in any script, as an input method or an on-screen keyboard inserts it: greeted as
@@ -463,11 +463,11 @@ async function widerFontFitsItsCells() {
     await waitForText(page, 12, 18, 'Vorname: ');
     const fit = () => page.evaluate(() => {
         const frame = document.getElementById('frame');
-        const cell = document.getElementById('screen').getBoundingClientRect().width / 80;
+        const cellWidth = document.getElementById('screen').getBoundingClientRect().width / 80;
         const style = getComputedStyle(frame);
         const measure = document.createElement('canvas').getContext('2d');
         measure.font = `${style.fontSize} ${style.fontFamily}`;
-        return { family: style.fontFamily, cell, advance: measure.measureText('0').width };
+        return { family: style.fontFamily, cell: cellWidth, advance: measure.measureText('0').width };
     });
     // The first frame takes 0.6 em; the measurement follows at once.
     let seen;
@@ -528,13 +528,13 @@ async function badInput() {
             leave: () => keys.key('n'),
         },
     ];
-    for (const prompt of prompts) {
-        await prompt.reach();
+    for (const promptCase of prompts) {
+        await promptCase.reach();
         for (const hostile of hostiles) {
-            if (prompt.line) await hostileAtLinePrompt(page, keys, prompt, hostile);
-            else await hostileAtKeyPrompt(page, keys, prompt, hostile);
+            if (promptCase.line) await hostileAtLinePrompt(page, keys, promptCase, hostile);
+            else await hostileAtKeyPrompt(page, keys, promptCase, hostile);
         }
-        await prompt.leave();
+        await promptCase.leave();
     }
 
     // The drill went on as the learner meant: one task, wrong, then the farewell; a click

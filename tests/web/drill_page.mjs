@@ -61,8 +61,8 @@ export async function readScreen(page) {
             (a, b) => Number(a.dataset.row) - Number(b.dataset.row));
         const colour = (element, letter, grid) => {
             for (let e = element; e && e !== grid.parentElement; e = e.parentElement) {
-                for (const name of e.classList) {
-                    const m = name.match(/^([fb])(\d+)$/);
+                for (const className of e.classList) {
+                    const m = className.match(/^([fb])(\d+)$/);
                     if (m && m[1] === letter) return Number(m[2]);
                 }
             }
@@ -95,8 +95,8 @@ export function cell(snap, column, row) {
     return { ch: [...r.text][column - 1], fg: r.fg[column - 1], bg: r.bg[column - 1] };
 }
 
-export function textAt(snap, column, row, length) {
-    return [...snap.rows[row - 1].text].slice(column - 1, column - 1 + length).join('');
+export function textAt(snap, column, row, count) {
+    return [...snap.rows[row - 1].text].slice(column - 1, column - 1 + count).join('');
 }
 
 export function dump(snap) {
@@ -121,19 +121,19 @@ export function gridFault(snap) {
 }
 
 // The first difference from a shared screen, or null when the page shows it.
-export function screenFault(snap, name, values = {}, { cursor = true } = {}) {
+export function screenFault(snap, screenName, values = {}, { cursor = true } = {}) {
     const grid = gridFault(snap);
     if (grid) return grid;
-    for (const want of expectedCells(name, values)) {
+    for (const want of expectedCells(screenName, values)) {
         const got = cell(snap, want.column, want.row);
         if (got.ch !== want.ch || got.fg !== want.fg || got.bg !== want.bg) {
-            return `screen ${name}: cell ${want.column},${want.row} '${got.ch}' f${got.fg} b${got.bg}` +
+            return `screen ${screenName}: cell ${want.column},${want.row} '${got.ch}' f${got.fg} b${got.bg}` +
                    `, expected '${want.ch}' f${want.fg} b${want.bg}`;
         }
     }
-    const at = expectedScreen(name).cursor;
+    const at = expectedScreen(screenName).cursor;
     if (cursor && at && (snap.cursor.column !== at.column || snap.cursor.row !== at.row)) {
-        return `screen ${name}: cursor at ${snap.cursor.column},${snap.cursor.row}` +
+        return `screen ${screenName}: cursor at ${snap.cursor.column},${snap.cursor.row}` +
                `, expected ${at.column},${at.row}`;
     }
     return null;
@@ -154,8 +154,8 @@ export async function waitFor(page, fault, what, timeout = kTimeout) {
     }
 }
 
-export function waitForScreen(page, name, values = {}, options = {}) {
-    return waitFor(page, (s) => screenFault(s, name, values, options), `screen ${name}`,
+export function waitForScreen(page, screenName, values = {}, options = {}) {
+    return waitFor(page, (s) => screenFault(s, screenName, values, options), `screen ${screenName}`,
                    options.timeout);
 }
 
@@ -266,8 +266,8 @@ export async function cellFault(page) {
         const rows = [...document.querySelectorAll('[data-row]')];
         const grid = rows[0]?.parentElement;
         if (!grid) return 'no grid';
-        const origin = grid.getBoundingClientRect();
-        const cell = origin.width / 80;
+        const gridBox = grid.getBoundingClientRect();
+        const cellWidth = gridBox.width / 80;
         const range = document.createRange();
         for (const row of rows) {
             const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
@@ -277,10 +277,10 @@ export async function cellFault(page) {
                     if (node.data[i] === ' ') continue;
                     range.setStart(node, i);
                     range.setEnd(node, i + 1);
-                    const left = range.getBoundingClientRect().left - origin.left;
-                    if (Math.abs(left - column * cell) > 0.25) {
+                    const left = range.getBoundingClientRect().left - gridBox.left;
+                    if (Math.abs(left - column * cellWidth) > 0.25) {
                         return `'${node.data[i]}' at ${column + 1},${row.dataset.row}: ` +
-                               `${left.toFixed(2)} px, its cell at ${(column * cell).toFixed(2)} px`;
+                               `${left.toFixed(2)} px, its cell at ${(column * cellWidth).toFixed(2)} px`;
                     }
                 }
             }
@@ -359,12 +359,12 @@ export class Keys {
             return;
         }
         const shift = ch !== lower;
-        const event = {
+        const keyEvent = {
             key: ch, code: german.code, windowsVirtualKeyCode: german.keyCode,
             nativeVirtualKeyCode: german.keyCode, modifiers: shift ? 8 : 0,
         };
-        await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', text: ch, unmodifiedText: lower, ...event });
-        await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+        await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', text: ch, unmodifiedText: lower, ...keyEvent });
+        await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...keyEvent });
     }
 
     // Text as key presses, one key each.
@@ -412,11 +412,11 @@ export class Keys {
     }
 
     // A key pressed while the input method composes: it belongs to the composition.
-    async keyInComposition(name) {
+    async keyInComposition(keyName) {
         const codes = { Enter: 13, Escape: 27, Backspace: 8 };
-        const key = { key: name, code: name, windowsVirtualKeyCode: 229, nativeVirtualKeyCode: codes[name] };
+        const key = { key: keyName, code: keyName, windowsVirtualKeyCode: 229, nativeVirtualKeyCode: codes[keyName] };
         await this.cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key });
-        await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key, windowsVirtualKeyCode: codes[name] });
+        await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key, windowsVirtualKeyCode: codes[keyName] });
     }
 
     // Ends a composition without text.
@@ -430,8 +430,8 @@ export class Keys {
         await this.page.keyboard.press('ControlOrMeta+V');
     }
 
-    press(name) {
-        return this.page.keyboard.press(name);
+    press(keyName) {
+        return this.page.keyboard.press(keyName);
     }
 
     // Every key has a name here (WebDriver's drivers lack some).
@@ -453,8 +453,8 @@ export const kTypings = [
 // browser's audio context does before the first gesture.
 
 export function soundStub() {
-    const sound = { contexts: 0, resumes: 0, tones: 0, silentTones: 0 };
-    window.__sound = sound;
+    const counts = { contexts: 0, resumes: 0, tones: 0, silentTones: 0 };
+    window.__sound = counts;
     const param = () => {
         const p = { value: 0 };
         for (const m of ['setValueAtTime', 'linearRampToValueAtTime', 'exponentialRampToValueAtTime',
@@ -466,7 +466,7 @@ export function soundStub() {
     const node = () => ({ connect: (n) => n, disconnect() {} });
     class StubAudioContext {
         constructor() {
-            sound.contexts += 1;
+            counts.contexts += 1;
             this.state = 'suspended';
             this.destination = node();
         }
@@ -474,7 +474,7 @@ export function soundStub() {
             return performance.now() / 1000;
         }
         resume() {
-            sound.resumes += 1;
+            counts.resumes += 1;
             this.state = 'running';
             return Promise.resolve();
         }
@@ -491,8 +491,8 @@ export function soundStub() {
             return {
                 ...node(), type: 'sine', frequency: param(), detune: param(),
                 start() {
-                    if (context.state === 'running') sound.tones += 1;
-                    else sound.silentTones += 1;
+                    if (context.state === 'running') counts.tones += 1;
+                    else counts.silentTones += 1;
                 },
                 stop() {},
             };

@@ -85,8 +85,8 @@ class WebDriverKeys {
         this.session = session;
     }
 
-    lacks(name) {
-        return name === 'CapsLock' || name === 'ContextMenu';
+    lacks(keyName) {
+        return keyName === 'CapsLock' || keyName === 'ContextMenu';
     }
 
     async pressEach(text) {
@@ -137,11 +137,11 @@ class WebKitKeys extends WebDriverKeys {
         this.Key = Key;
     }
 
-    webDriverKey(name) {
-        if ([...name].length === 1) return name;
-        const words = name.replace(/^Arrow/, 'Arrow_').replace(/^(Page|Back)/, '$1_').toUpperCase();
+    webDriverKey(keyName) {
+        if ([...keyName].length === 1) return keyName;
+        const words = keyName.replace(/^Arrow/, 'Arrow_').replace(/^(Page|Back)/, '$1_').toUpperCase();
         const key = this.Key[words];
-        if (!key) throw new Error(`WebDriver has no key ${name}`);
+        if (!key) throw new Error(`WebDriver has no key ${keyName}`);
         return key;
     }
 
@@ -203,7 +203,7 @@ async function firefoxEngine() {
         throw new Error(`no Firefox at ${kFirefox}: run scripts/deps.sh --browser (as root)`);
     }
     const { default: puppeteer } = await import('puppeteer-core');
-    const open = new Set();
+    const sessions = new Set();
     return {
         name: 'firefox',
         async open({ width = 1024, height = 600, watch = [] } = {}) {
@@ -239,15 +239,15 @@ async function firefoxEngine() {
                 click: (x, y) => page.mouse.click(x, y),
                 errors: async () => [...errors, ...await pageErrors(session)],
                 async close() {
-                    open.delete(session);
+                    sessions.delete(session);
                     await browser.close();
                 },
             };
             session.keys = new FirefoxKeys(session);
-            open.add(session);
+            sessions.add(session);
             return session;
         },
-        close: () => closeAll(open),
+        close: () => closeAll(sessions),
     };
 }
 
@@ -271,8 +271,8 @@ async function startWebKitDriver() {
     const ended = new Promise((resolve) => server.on('exit', resolve));
     for (const end = Date.now() + 20_000; ;) {
         try {
-            const status = await fetch(`http://127.0.0.1:${port}/status`);
-            if (status.ok) break;
+            const response = await fetch(`http://127.0.0.1:${port}/status`);
+            if (response.ok) break;
         } catch {
             // not listening yet
         }
@@ -299,10 +299,10 @@ async function webkitEngine() {
     if (!process.env.DISPLAY && !process.env.WAYLAND_DISPLAY) {
         throw new Error('WebKitGTK needs a display: run the test under xvfb-run');
     }
-    const { Builder, Key, Origin } = await import('selenium-webdriver').then((m) => ({
+    const { Builder, Key, Origin: PointerOrigin } = await import('selenium-webdriver').then((m) => ({
         ...m, Origin: m.Origin ?? m.default?.Origin,
     }));
-    const open = new Set();
+    const sessions = new Set();
     return {
         name: 'webkit',
         async open({ width = 1024, height = 600, watch = [] } = {}) {
@@ -329,23 +329,23 @@ async function webkitEngine() {
                     await driver.get(url);
                     for (const script of [watchErrors, ...watch]) await driver.executeScript(script);
                 },
-                click: (x, y) => driver.actions().move({ x, y, origin: Origin.VIEWPORT }).click().perform(),
+                click: (x, y) => driver.actions().move({ x, y, origin: PointerOrigin.VIEWPORT }).click().perform(),
                 errors: () => pageErrors(session),
                 async close() {
-                    open.delete(session);
+                    sessions.delete(session);
                     await driver.quit().finally(() => server.stop());
                 },
             };
             session.keys = new WebKitKeys(session, Key);
-            open.add(session);
+            sessions.add(session);
             return session;
         },
-        close: () => closeAll(open),
+        close: () => closeAll(sessions),
     };
 }
 
-export function launchEngine(name) {
-    const launch = { chromium: chromiumEngine, firefox: firefoxEngine, webkit: webkitEngine }[name];
-    if (!launch) throw new Error(`no engine ${name}: one of ${kEngines.join(', ')}`);
+export function launchEngine(engineName) {
+    const launch = { chromium: chromiumEngine, firefox: firefoxEngine, webkit: webkitEngine }[engineName];
+    if (!launch) throw new Error(`no engine ${engineName}: one of ${kEngines.join(', ')}`);
     return launch();
 }

@@ -42,10 +42,10 @@ function openDrill(contextOptions) {
     return openInChromium(browser, contextOptions, [soundStub]);
 }
 
-async function screenshot(page, name) {
+async function screenshot(page, picture) {
     if (process.env.UPDATE_SCREENSHOTS !== '1') return;
     mkdirSync(kScreenshots, { recursive: true });
-    await page.screenshot({ path: `${kScreenshots}${name}.png` });
+    await page.screenshot({ path: `${kScreenshots}${picture}.png` });
 }
 
 // --- The layout as the learner sees it.
@@ -254,15 +254,15 @@ for (const phoneCase of kPhones) {
         }
 
         // A long name, from the on-screen keyboard.
-        const name = 'Marie-Christine'; // as long as a name may be
-        await keys.insert(name);
-        await waitForText(page, 12, 18, `Vorname: ${name}`);
-        layout = await expectWorkInView(page, [[18, `Vorname: ${name}`]], 'the long name typed');
+        const longName = 'Marie-Christine'; // as long as a name may be
+        await keys.insert(longName);
+        await waitForText(page, 12, 18, `Vorname: ${longName}`);
+        layout = await expectWorkInView(page, [[18, `Vorname: ${longName}`]], 'the long name typed');
         assert.equal(layout.hint, null, 'typing took the line about the keyboard away');
         await keys.press('Enter');
-        await waitForScreen(page, 'intro', { name, stars: '*'.repeat(name.length + 12) });
+        await waitForScreen(page, 'intro', { name: longName, stars: '*'.repeat(longName.length + 12) });
         await keys.press('Enter');
-        await waitForScreen(page, 'count', { name, stars: '*'.repeat(name.length + 12) });
+        await waitForScreen(page, 'count', { name: longName, stars: '*'.repeat(longName.length + 12) });
         // The question and the cursor behind it take columns 8 to 47: where fewer columns
         // fit in view, the question's end.
         const columns = Math.floor((layout.view.right - layout.view.left) / cellWidth(layout));
@@ -315,13 +315,13 @@ for (const phoneCase of kPhones) {
         // A double tap or a pinch shows all 25 rows at once; again, the legible view where
         // it was.
         for (const gesture of kWholeScreenGestures) {
-            const before = fmt((await settledLayout(page)).screen);
+            const legibleView = fmt((await settledLayout(page)).screen);
             await gesture.whole(cdp, middle);
             await waitForLayout(page, (l) => l.rows.every((r) => within(r, l.view)),
                                 `${gesture.name} shows the whole screen`);
             await gesture.back(cdp, middle);
-            layout = await waitForLayout(page, (l) => illegible(l) === null && fmt(l.screen) === before,
-                                         `${gesture.name} again, the legible view at ${before}`);
+            layout = await waitForLayout(page, (l) => illegible(l) === null && fmt(l.screen) === legibleView,
+                                         `${gesture.name} again, the legible view at ${legibleView}`);
         }
 
         // The drill's next key wait brings the view back to the work: the evaluation's
@@ -333,7 +333,7 @@ for (const phoneCase of kPhones) {
 
         // After the farewell the line below the screen shows whole, in view.
         await keys.key('n');
-        await waitForScreen(page, 'farewell', { name, stars: '*'.repeat(name.length + 12) });
+        await waitForScreen(page, 'farewell', { name: longName, stars: '*'.repeat(longName.length + 12) });
         await waitForLayout(page, (l) => l.again && within(l.again, l.view) && !l.again.clipped,
                             'the line below the screen');
         assert.deepEqual(errors, []);

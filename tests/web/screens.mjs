@@ -7,36 +7,36 @@ export const kScreensFile = fileURLToPath(new URL('../support/screens.txt', impo
 
 export function readScreens(text) {
     const screens = new Map();
-    let screen = null;
+    let current = null;
     text.split('\n').forEach((line, index) => {
         const fail = (why) => new Error(`screens.txt:${index + 1}: ${why}`);
         if (line.trim() === '' || line.startsWith('#')) return;
         const words = line.trim().split(/\s+/);
         if (words[0] === 'screen') {
-            screen = { name: words[1], checks: [], cursor: null };
-            screens.set(screen.name, screen);
+            current = { name: words[1], checks: [], cursor: null };
+            screens.set(current.name, current);
             return;
         }
-        if (!screen) throw fail('a check before the first screen');
+        if (!current) throw fail('a check before the first screen');
         if (words[0] === 'cursor') {
             const [column, row] = words.slice(1, 3).map(Number);
             if (!(column > 0 && row > 0)) throw fail('cursor needs a column and a row');
-            screen.cursor = { column, row };
+            current.cursor = { column, row };
             return;
         }
-        const open = line.indexOf('"');
-        const close = line.lastIndexOf('"');
-        if (open < 0 || close === open) throw fail('no quoted text');
-        const head = line.slice(0, open).trim().match(/^(\d+)\s+(\d+)(?:-(\d+))?\s+(\d+)\s+(\d+)$/);
+        const quoteStart = line.indexOf('"');
+        const quoteEnd = line.lastIndexOf('"');
+        if (quoteStart < 0 || quoteEnd === quoteStart) throw fail('no quoted text');
+        const head = line.slice(0, quoteStart).trim().match(/^(\d+)\s+(\d+)(?:-(\d+))?\s+(\d+)\s+(\d+)$/);
         if (!head) throw fail('expected COLUMN ROW FG BG "TEXT"');
-        const tail = line.slice(close + 1).trim();
-        screen.checks.push({
+        const tail = line.slice(quoteEnd + 1).trim();
+        current.checks.push({
             column: Number(head[1]),
             firstRow: Number(head[2]),
             lastRow: Number(head[3] ?? head[2]),
             fg: Number(head[4]),
             bg: Number(head[5]),
-            text: line.slice(open + 1, close),
+            text: line.slice(quoteStart + 1, quoteEnd),
             width: tail === '' ? 0 : Number(tail),
         });
     });
@@ -46,11 +46,11 @@ export function readScreens(text) {
 let shared = null;
 
 // The screen of that name; an unknown name is an error in the test.
-export function expectedScreen(name) {
+export function expectedScreen(screenName) {
     shared ??= readScreens(readFileSync(kScreensFile, 'utf8'));
-    const screen = shared.get(name);
-    if (!screen) throw new Error(`screens.txt has no screen ${name}`);
-    return screen;
+    const found = shared.get(screenName);
+    if (!found) throw new Error(`screens.txt has no screen ${screenName}`);
+    return found;
 }
 
 // The text with its placeholders filled in and padded to `width` characters.
@@ -72,9 +72,9 @@ export function taskValues(p, G) {
 }
 
 // Every cell a screen expects: {column, row, ch, fg, bg}, in order.
-export function expectedCells(name, values = {}) {
+export function expectedCells(screenName, values = {}) {
     const cells = [];
-    for (const check of expectedScreen(name).checks) {
+    for (const check of expectedScreen(screenName).checks) {
         const text = [...fillIn(check.text, values, check.width)];
         for (let row = check.firstRow; row <= check.lastRow; ++row) {
             text.forEach((ch, i) => {

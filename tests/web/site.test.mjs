@@ -24,7 +24,7 @@ const kSinglePage = path.join(kSite, '..', 'prozent.html');
 // A Content-Security-Policy as its directives' sources.
 function parsePolicy(text) {
     return Object.fromEntries(text.split(';').map((d) => d.trim().split(/\s+/))
-        .filter((words) => words[0]).map(([name, ...sources]) => [name, sources]));
+        .filter((words) => words[0]).map(([directive, ...sources]) => [directive, sources]));
 }
 
 const kTypes = {
@@ -42,21 +42,21 @@ function serve(root) {
     const replaced = new Map();
     const requests = [];
     const server = http.createServer((request, response) => {
-        const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/\/$/, '/index.html');
-        const file = path.join(root, path.normalize(name));
-        requests.push(name);
-        if (!file.startsWith(root + path.sep) || (!replaced.has(name) && !existsSync(file))) {
+        const requestPath = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/\/$/, '/index.html');
+        const file = path.join(root, path.normalize(requestPath));
+        requests.push(requestPath);
+        if (!file.startsWith(root + path.sep) || (!replaced.has(requestPath) && !existsSync(file))) {
             response.writeHead(404).end();
             return;
         }
         response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream' });
-        response.end(replaced.get(name) ?? readFileSync(file));
+        response.end(replaced.get(requestPath) ?? readFileSync(file));
     });
     return new Promise((resolve) => {
         server.listen(0, '127.0.0.1', () => resolve({
             url: `http://127.0.0.1:${server.address().port}/`,
             requests,
-            replace: (name, content) => replaced.set(name, content),
+            replace: (requestPath, content) => replaced.set(requestPath, content),
             close: () => new Promise((done) => server.close(done)),
         }));
     });
@@ -112,15 +112,15 @@ test('the served site: installable, kept by its worker, starts offline, takes a 
     const single = parsePolicy(readFileSync(kSinglePage, 'utf8')
         .match(/http-equiv="Content-Security-Policy" content="([^"]*)"/)[1]);
     const added = {};
-    for (const [name, sources] of Object.entries(served)) {
-        const more = sources.filter((source) => !(single[name] ?? []).includes(source));
-        if (more.length) added[name] = more.map((source) => (source.startsWith("'sha256-") ? 'hash' : source));
+    for (const [directive, sources] of Object.entries(served)) {
+        const more = sources.filter((source) => !(single[directive] ?? []).includes(source));
+        if (more.length) added[directive] = more.map((source) => (source.startsWith("'sha256-") ? 'hash' : source));
     }
     assert.deepEqual(added, {
         'script-src': ['hash'], 'img-src': ["'self'"], 'manifest-src': ["'self'"], 'worker-src': ["'self'"],
     });
-    for (const [name, sources] of Object.entries(single)) {
-        assert.deepEqual(sources.filter((source) => !served[name]?.includes(source)), [], name);
+    for (const [directive, sources] of Object.entries(single)) {
+        assert.deepEqual(sources.filter((source) => !served[directive]?.includes(source)), [], directive);
     }
 
     // Without the network: a reload starts the drill from what the worker kept.
@@ -131,7 +131,7 @@ test('the served site: installable, kept by its worker, starts offline, takes a 
     await waitForScreen(page, 'title');
     // (The browser's own check for a new worker script is not the page's: the emulated
     // offline state does not reach it, and it may come now or before.)
-    assert.deepEqual(server.requests.slice(requests).filter((name) => name !== '/sw.js'), [],
+    assert.deepEqual(server.requests.slice(requests).filter((requested) => requested !== '/sw.js'), [],
                      'nothing of the page reached the server while offline');
 
     // A new version on the server (here: the page's title) shows at the next visit with
