@@ -61,9 +61,7 @@ export function createGrid({screen, cursor, movers}) {
     function drawRow(y) {
         const element = rows[y];
         let run = element.firstElementChild;
-        // (No destructuring in the loop's head: Emscripten's optimizer cannot read it.)
-        for (const each of runsOf(cells, y)) {
-            const {text, look, n} = each;
+        for (const {text, look, n} of runsOf(cells, y)) {
             if (!run) {
                 run = element.ownerDocument.createElement('span');
                 run.setAttribute('aria-hidden', 'true');

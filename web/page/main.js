@@ -29,7 +29,7 @@ import {createInput} from './input.js';
 import {createKeys} from './keys.js';
 import {createSound} from './sound.js';
 import {createSpeech} from './speech.js';
-import {decodeWasm, compileDrill} from './startup.js';
+import {decodeWasm, instantiate, whenPainted} from './startup.js';
 import {createView} from './view.js';
 
 const doc = document;
@@ -42,29 +42,19 @@ const inputElement = /** @type {HTMLTextAreaElement} */ (element('keys'));
 const again = element('again');
 const soundSwitch = element('sound');
 
-// The page shows the drill's first screen at once (made when the page was built), and the
-// drill starts at the next frame after it, so that the first frame need not wait for its
-// compilation, nor anything else for the drill. A hidden page makes no frames: there it
-// starts at once.
+// The rest of the page waits for the frame after the first: the first frame shows the
+// drill's first screen alone, the sooner. A hidden page makes no frames: there it is at once.
 function afterFirstFrame(then) {
     if (doc.visibilityState === 'hidden') win.setTimeout(then);
     else win.requestAnimationFrame(() => win.requestAnimationFrame(then));
 }
 
-// Emscripten's settings for the compiled drill, whose script follows this one: it is
-// compiled after the first frame and then started.
+// The compiled drill is compiled in the background from now on (Emscripten's code, which
+// follows this script, asks for it through `Module`).
 const drill = /** @type {any} */ (win).Module = {};
 const wasm = doc.getElementById('wasm');
-if (wasm) {
-    drill.instantiateWasm = (imports, receive) => {
-        afterFirstFrame(() => {
-            const binary = decodeWasm(wasm.textContent);
-            wasm.remove();
-            compileDrill(binary, imports).then(receive, () => drill.onAbort());
-        });
-        return {};
-    };
-}
+const compiled = wasm ? WebAssembly.compile(decodeWasm(wasm.textContent)) : null;
+if (wasm) wasm.remove();
 
 const grid = createGrid({screen, cursor, movers: [cursor, element('caret')]});
 const field = createField(grid);
@@ -78,6 +68,7 @@ const sound = createSound({
         return Context ? new Context() : null;
     },
     mayStart: () => !(navigator.userActivation && !navigator.userActivation.isActive),
+    afterPaint: (then) => win.requestAnimationFrame(() => win.setTimeout(then)),
 });
 const input = createInput({
     element: inputElement,
@@ -110,21 +101,32 @@ doc.addEventListener('keydown', view.keyboardShown);
 inputElement.addEventListener('input', view.keyboardShown);
 
 // The drill's first screen, as the drill shows it at its first pause: runs of cells of one
-// look, made when the page was built. The drill, started after the first frame, finds it
-// there, and its first pause counts from that frame. The rest of the page, and focusing
-// (which lays the page out and restyles it), wait until it is seen.
+// look, made when the page was built. The drill starts as soon as the learner has seen it
+// (and it is compiled); its clock counts from then: its first pause, its working time.
 const first = doc.getElementById('first-screen');
 if (first) {
     const {cursor: [x, y], cells} = JSON.parse(first.textContent);
     first.remove();
     const changes = [];
     let at = 0;
-    for (const run of cells) { // (no destructuring here: Emscripten's optimizer cannot read it)
-        for (const end = at + run[0]; at < end; ++at) changes.push(at, run[1]);
+    for (const [count, look] of cells) {
+        for (const end = at + count; at < end; ++at) changes.push(at, look);
     }
     grid.paint(changes, x, y);
-    win.requestAnimationFrame(() => bridge.shown(performance.now()));
 }
+const painted = whenPainted(win, doc);
+if (compiled) {
+    drill.instantiateWasm = (imports, receive) => {
+        Promise.all([compiled, painted])
+            .then(([module, at]) => {
+                bridge.shown(at);
+                return instantiate(module, imports);
+            })
+            .then(receive, () => drill.onAbort());
+        return {};
+    };
+}
+// Focusing lays the page out and restyles it: after the first frame too.
 afterFirstFrame(() => {
     frame.classList.remove('starting');
     input.focus();

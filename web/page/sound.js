@@ -1,23 +1,45 @@
 // The bell: a short tone, or, with the sound switched off or not yet allowed, a flash of the
 // screen's border. The switch `button` holds its choice for this page only.
-//   makeAudio()  a new AudioContext, or null where there is none
-//   mayStart()   whether the browser would let a context start now (a user's gesture)
-export function createSound({button, screen, makeAudio, mayStart = () => true, timers = globalThis}) {
+//   makeAudio()    a new AudioContext, or null where there is none
+//   mayStart()     whether the browser would let a context start now (a user's gesture)
+//   afterPaint(f)  runs f once what the page shows now has been painted
+export function createSound({
+    button, screen, makeAudio, mayStart = () => true, afterPaint = (f) => f(), timers = globalThis,
+}) {
     let audio = null;
+    let creating = false;
     let on = true;
     let flashing = 0;
 
-    // Created or woken by a key or a tap, as browsers require.
+    // Created or woken by a key or a tap, as browsers require. Creating it takes a tenth of
+    // a second and more, so it waits until the key's echo has been painted (still within
+    // the gesture, as browsers count it); waking it is quick.
     function wake() {
-        if (!mayStart()) return;
-        try {
-            if (!audio) audio = makeAudio();
-            if (audio && audio.state === 'suspended') {
-                const resumed = audio.resume();
-                if (resumed && resumed.catch) resumed.catch(() => {});
+        if (audio) {
+            resume();
+            return;
+        }
+        if (creating) return;
+        creating = true;
+        afterPaint(() => {
+            creating = false;
+            if (audio || !mayStart()) return;
+            try {
+                audio = makeAudio();
+                resume();
+            } catch {
+                audio = null;
             }
+        });
+    }
+
+    function resume() {
+        if (!audio || audio.state !== 'suspended') return;
+        try {
+            const resumed = audio.resume();
+            if (resumed && resumed.catch) resumed.catch(() => {});
         } catch {
-            audio = null;
+            // stays suspended: the bell flashes
         }
     }
 
