@@ -6,7 +6,7 @@
 # make web    build-web/prozent.html, the drill as one self-contained page for the browser
 # make site   build-web/site/, the page served from a web server: installable, offline
 # make fuzz   run each fuzz target for a bounded time
-# make lint   clang-tidy and cppcheck over every source file
+# make lint   ShellCheck, ESLint, TypeScript, clang-tidy and cppcheck over every source file
 # make install  install below PREFIX (default /usr/local), into DESTDIR if given
 # make deb      the Debian package build-deb/prozent_<version>_<arch>.deb
 BUILD ?= build
@@ -67,9 +67,11 @@ web:
 site: web
 	@echo "site: build-web/site/ (copy the folder to a web server)"
 
+# ESLint and TypeScript come with the npm packages of the browser tests.
 lint:
 	@scripts/deps.sh --checks
 	@scripts/deps.sh --web
+	@scripts/deps.sh --browser
 	@scripts/lint.sh
 
 clean:

@@ -2,20 +2,21 @@
 # Makes sure the Debian packages a build needs are here: installs the missing ones when
 # running as root, otherwise names them and stops.
 #   scripts/deps.sh            compiler, CMake, ncurses, GoogleTest, libvterm
-#   scripts/deps.sh --checks   and clang with its sanitizer runtime, clang-tidy, cppcheck
+#   scripts/deps.sh --checks   and clang with its sanitizer runtime, clang-tidy, cppcheck and
+#                              ShellCheck
 #   scripts/deps.sh --web      and Emscripten with Node.js, esbuild and rsvg-convert, for the browser
 #                              page and the site (its icons are drawn from the SVG)
 #   scripts/deps.sh --browser  and Chromium, Firefox ESR, WebKitGTK's WebDriver with its
 #                              MiniBrowser and a virtual X server, Node.js with npm and the
 #                              npm packages of tests/web (npm ci), for the browser tests and
-#                              benchmark
+#                              benchmark, and ESLint and TypeScript for scripts/lint.sh
 #   scripts/deps.sh --package  and what builds and checks the Debian package
 set -eu
 
 # The browser tests: the Debian packages first, then the npm packages that
 # tests/web/package-lock.json pins (playwright-core for Chromium, puppeteer-core for
 # Firefox, selenium-webdriver for WebKitGTK; they drive the system's browsers and download
-# none of their own).
+# none of their own; axe-core; ESLint and TypeScript for scripts/lint.sh).
 if [ "${1:-}" = "--browser" ]; then
     "$0" --browser-packages
     if ! command -v npm >/dev/null 2>&1; then
@@ -37,7 +38,7 @@ if [ "${1:-}" = "--browser" ]; then
 fi
 packages="g++ cmake make pkg-config libncurses-dev googletest libgtest-dev libvterm-dev"
 case "${1:-}" in
---checks) packages="$packages clang libclang-rt-14-dev clang-tidy cppcheck" ;;
+--checks) packages="$packages clang libclang-rt-14-dev clang-tidy cppcheck shellcheck" ;;
 --package) packages="$packages dpkg-dev binutils lintian desktop-file-utils appstream mandoc groff-base" ;;
 --web) packages="$packages emscripten nodejs esbuild librsvg2-bin" ;;
 # WebKitGTK has no headless mode: its MiniBrowser runs on Xvfb (xvfb-run needs xauth).
@@ -50,23 +51,23 @@ if ! command -v dpkg-query >/dev/null 2>&1; then
     exit 0
 fi
 
-missing=""
+# The missing ones become the arguments.
+set --
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing="$missing $p"
+        set -- "$@" "$p"
     fi
 done
-[ -z "$missing" ] && exit 0
+[ $# -eq 0 ] && exit 0
 
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
-    echo "deps: installing$missing"
+    echo "deps: installing $*"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
-    # shellcheck disable=SC2086
-    apt-get install -y -qq --no-install-recommends $missing
+    apt-get install -y -qq --no-install-recommends "$@"
     exit 0
 fi
 
-echo "deps: these Debian packages are missing:$missing" >&2
-echo "deps: install them as root with: apt-get install$missing" >&2
+echo "deps: these Debian packages are missing: $*" >&2
+echo "deps: install them as root with: apt-get install $*" >&2
 exit 1

@@ -9,7 +9,7 @@ set -eu
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
-build=build-fuzz
+build="build-fuzz"
 jobs=${JOBS:-2}
 targets="val_int val_real keys readln screen renderer"
 
@@ -18,7 +18,7 @@ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDe
 cmake --build "$build" --target fuzz_targets -j "$jobs"
 mkdir -p "$build/crashes" "$build/logs"
 
-# The longest input worth trying, and the dictionary, per target.
+# The longest input worth trying, and the dictionary (if any), per target.
 max_len() {
     case $1 in
     val_int) echo 64 ;;
@@ -28,17 +28,19 @@ max_len() {
 }
 dictionary() {
     case $1 in
-    val_int | val_real) echo "-dict=fuzz/dict/val.dict" ;;
-    keys) echo "-dict=fuzz/dict/keys.dict" ;;
+    val_int | val_real) echo "fuzz/dict/val.dict" ;;
+    keys) echo "fuzz/dict/keys.dict" ;;
     esac
 }
 
-# run <target> <log> <libFuzzer arguments...>: the log's tail on failure.
+# run <target> <log> <libFuzzer arguments...>: with the limits every run has; the log's
+# tail on failure.
 run() {
     target=$1
     log=$2
     shift 2
-    if ! "$build/fuzz/fuzz_$target" "$@" >"$log" 2>&1; then
+    if ! "$build/fuzz/fuzz_$target" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$build/crashes/$target-" "$@" >"$log" 2>&1; then
         tail -n 40 "$log" >&2
         echo "fuzz: $target failed; the input is in $build/crashes/, the log in $log" >&2
         exit 1
@@ -46,14 +48,12 @@ run() {
 }
 
 for target in $targets; do
-    common="-timeout=10 -rss_limit_mb=2048 -artifact_prefix=$build/crashes/$target-"
-    # shellcheck disable=SC2086
-    run "$target" "$build/logs/$target-replay.log" $common -runs=0 "fuzz/corpus/$target"
-    echo "fuzz: $target: corpus of $(ls "fuzz/corpus/$target" | wc -l) inputs replayed"
+    run "$target" "$build/logs/$target-replay.log" -runs=0 "fuzz/corpus/$target"
+    echo "fuzz: $target: corpus of $(find "fuzz/corpus/$target" -type f | wc -l) inputs replayed"
     [ "$seconds" -gt 0 ] || continue
     mkdir -p "fuzz/corpus-new/$target"
-    # shellcheck disable=SC2086
-    run "$target" "$build/logs/$target.log" $common $(dictionary "$target") \
+    dict=$(dictionary "$target")
+    run "$target" "$build/logs/$target.log" ${dict:+"-dict=$dict"} \
         -max_len="$(max_len "$target")" -max_total_time="$seconds" -print_final_stats=1 \
         "fuzz/corpus-new/$target" "fuzz/corpus/$target"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/logs/$target.log")

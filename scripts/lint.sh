@@ -1,20 +1,50 @@
 #!/bin/sh
-# Static analysis of every source file of the project: clang-tidy with the checks in
-# .clang-tidy, then cppcheck. Any finding of either fails. Both read the compilation
-# database of build-tidy, which is configured (not built) with clang and the fuzz targets.
+# Static analysis of every source file of the project: ShellCheck on the scripts; ESLint
+# and TypeScript's check on the JavaScript; clang-tidy with the checks in .clang-tidy, then
+# cppcheck, on the C++. Any finding of any of them fails. The C++ tools read the
+# compilation database of build-tidy, which is configured (not built) with clang and the
+# fuzz targets.
 set -eu
 cd "$(dirname "$0")/.."
 
-build=build-tidy
+build="build-tidy"
 jobs=${JOBS:-2}
 
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DPROZENT_FUZZ=ON >/dev/null
-sources=$(find console terminal exercise drill tests fuzz bench -name '*.cpp' | sort)
+# The shell scripts, at ShellCheck's default severity (style and info included).
+echo "lint: shellcheck"
+if ! shellcheck scripts/*.sh .ci/run; then
+    echo "lint: shellcheck has findings (above)" >&2
+    exit 1
+fi
 
-echo "lint: clang-tidy on $(echo "$sources" | wc -l) files"
+# The JavaScript, with the npm packages of tests/web (scripts/deps.sh --browser): ESLint
+# with tests/web/eslint.config.mjs on the page, its build scripts, the browser tests and
+# the benchmark; TypeScript on the page's code (web/tsconfig.json) and on the site's
+# service worker (web/tsconfig.worker.json: a worker's libraries in place of the DOM).
+bin=tests/web/node_modules/.bin
+if [ ! -x "$bin/eslint" ] || [ ! -x "$bin/tsc" ]; then
+    echo "lint: no ESLint or TypeScript in $bin (scripts/deps.sh --browser)" >&2
+    exit 1
+fi
+echo "lint: eslint"
+if ! "$bin/eslint" --config tests/web/eslint.config.mjs --max-warnings 0 web tests/web bench/web; then
+    echo "lint: eslint has findings (above)" >&2
+    exit 1
+fi
+echo "lint: tsc"
+for config in web/tsconfig.json web/tsconfig.worker.json; do
+    if ! "$bin/tsc" --noEmit -p "$config"; then
+        echo "lint: tsc has findings with $config (above)" >&2
+        exit 1
+    fi
+done
+
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DPROZENT_FUZZ=ON >/dev/null
+find console terminal exercise drill tests fuzz bench -name '*.cpp' | sort >"$build/sources.txt"
+
+echo "lint: clang-tidy on $(wc -l <"$build/sources.txt") files"
 status=0
-# shellcheck disable=SC2086
-printf '%s\n' $sources | xargs -P "$jobs" -n 1 clang-tidy -p "$build" --quiet \
+xargs -P "$jobs" -n 1 clang-tidy -p "$build" --quiet <"$build/sources.txt" \
     >"$build/clang-tidy.log" 2>&1 || status=$?
 grep -v 'warnings\{0,1\} generated\.$' "$build/clang-tidy.log" || true
 if [ "$status" -ne 0 ]; then
