@@ -6,7 +6,8 @@ import js from '@eslint/js';
 import globals from 'globals';
 import { fileURLToPath } from 'node:url';
 
-// The top of the tree, which the patterns below are relative to.
+// The top of the tree, which the patterns below are relative to wherever ESLint runs (at the
+// top or below it: files outside the working directory it leaves out).
 const root = fileURLToPath(new URL('../..', import.meta.url));
 
 export default [
