@@ -44,7 +44,7 @@ async function openSession() {
 // Also every look of the screen while the title's first row is all of it: the page shows
 // the drill's first screen before the drill runs, and the drill's own must not differ.
 function watchTitle() {
-    const seen = { changes: 0, parts: {}, keys: [], firstLooks: [] };
+    const seen = { changes: 0, parts: {}, keys: [], firstLooks: [], evaluations: [], evaluating: false };
     window.__title = seen;
     const screenLook = () => [...document.querySelectorAll('[data-row] > span')]
         .map((run) => `${run.className} ${run.style.getPropertyValue('--n')} ${run.textContent}`)
@@ -62,8 +62,13 @@ function watchTitle() {
             if (element && element.textContent.substr(column - 1, text.length) === text) {
                 seen.parts[part] = seen.changes;
                 seen.shownAt ??= performance.timeOrigin + performance.now();
+                seen.titleSeen ??= performance.now();
             }
         }
+        // Each evaluation as it shows, on the page's clock.
+        const evaluating = document.querySelector('[data-row="23"]')?.textContent.includes('Arbeitszeit: ');
+        if (evaluating && !seen.evaluating) seen.evaluations.push(performance.now());
+        seen.evaluating = evaluating;
         if ('box row 3' in seen.parts && !('box row 4' in seen.parts)) {
             const now = screenLook();
             if (!seen.firstLooks.includes(now)) seen.firstLooks.push(now);
@@ -96,12 +101,13 @@ async function expectCellsInPlace(page) {
 
 const learner = { name: 'Käthe Übel', stars: '*'.repeat(10 + 12) };
 
-// The evaluation: the working time, read off the screen, must lie between the time since
-// the title showed, taken before the wait, and the time since the start, taken after it.
-async function expectEvaluation(page, worked, right, points, titleSeen, beforeStart) {
-    const atLeast = secondsSince(titleSeen);
+// The evaluation (the `nth` of the run): the working time, read off the screen, is the time
+// since the learner saw the first screen, on the page's own clock: from the browser's record
+// of the first paint to the evaluation's showing, within the display's second. Where the
+// browser keeps no such record, it lies between the time since the title's first row showed
+// (as far as the watch saw it) and the time since the page was opened.
+async function expectEvaluation(page, worked, right, points, nth) {
     const snap = await waitForText(page, 12, 23, 'Arbeitszeit: ');
-    const atMost = secondsSince(beforeStart);
     const m = textAt(snap, 12, 23, 30).match(/^Arbeitszeit: (\d+) min +(\d+) s/);
     assert.ok(m, dump(snap));
     const values = {
@@ -111,8 +117,23 @@ async function expectEvaluation(page, worked, right, points, titleSeen, beforeSt
     assert.equal(screenFault(snap, 'evaluation', values), null, dump(snap));
     const seconds = Number(m[1]) * 60 + Number(m[2]);
     assert.ok(Number(m[2]) < 60);
-    assert.ok(seconds >= Math.floor(atLeast) - 1 && seconds <= Math.ceil(atMost) + 1,
-              `working time ${seconds} s, expected ${atLeast.toFixed(1)}..${atMost.toFixed(1)}`);
+    const clock = await page.evaluate(() => ({
+        painted: performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? null,
+        titleSeen: window.__title.titleSeen ?? null,
+        evaluations: window.__title.evaluations,
+    }));
+    const shown = clock.evaluations[nth];
+    assert.ok(shown !== undefined, `the evaluation's showing was seen: ${JSON.stringify(clock)}`);
+    if (clock.painted !== null) {
+        const since = (shown - clock.painted) / 1000;
+        assert.ok(Math.abs(seconds - since) <= 1.5,
+                  `working time ${seconds} s, ${since.toFixed(2)} s since the first paint`);
+    } else {
+        const atLeast = (shown - (clock.titleSeen ?? 0)) / 1000;
+        const atMost = shown / 1000;
+        assert.ok(seconds >= Math.floor(atLeast) - 1 && seconds <= Math.ceil(atMost) + 1,
+                  `working time ${seconds} s, expected ${atLeast.toFixed(1)}..${atMost.toFixed(1)}`);
+    }
     await expectBlinkingCursor(page);
     return snap;
 }
@@ -125,8 +146,6 @@ async function waitForLineBelow(page) {
     }
     assert.fail('no line below the screen after the farewell');
 }
-
-const secondsSince = (ms) => (Date.now() - ms) / 1000;
 
 // The page's policy in force: a script element added now does not run, and the page hears
 // why. (After the check for errors, which this violation would be.)
@@ -146,7 +165,6 @@ async function expectPolicyInForce(page) {
 async function wholeRun(t) {
     const page = await openSession();
     const { keys } = page;
-    const beforeStart = Date.now();
     await page.goto(url);
 
     const silent = await sound(page);
@@ -159,7 +177,6 @@ async function wholeRun(t) {
     const typed = Date.now();
     await keys.pressEach('Xaver');
     await waitForText(page, 12, 3, '*'.repeat(62));
-    const titleSeen = Date.now();
     let snap = await waitForText(page, 12, 18, 'Vorname: Xaver');
     assert.equal(screenFault(snap, 'title', {}, { cursor: false }), null, dump(snap));
     assert.deepEqual(snap.cursor, { column: 26, row: 18 });
@@ -259,7 +276,7 @@ async function wholeRun(t) {
     await keys.press('Enter');
 
     // Evaluation: 2 worked, 1 right, 5 points. Other keys than j and n do nothing.
-    await expectEvaluation(page, 2, 1, 5, titleSeen, beforeStart);
+    await expectEvaluation(page, 2, 1, 5, 0);
     await screenshot(page, 'evaluation');
     await keys.press('ArrowUp');
     await keys.key('x');
@@ -275,7 +292,7 @@ async function wholeRun(t) {
     await keys.insert(answerFor(task));
     await keys.press('Enter');
     await waitForScreen(page, 'right', learner);
-    await expectEvaluation(page, 3, 2, 6, titleSeen, beforeStart);
+    await expectEvaluation(page, 3, 2, 6, 1);
     await keys.key('n');
 
     // The farewell with its twelve tones; the last screen stays, a line below it offers

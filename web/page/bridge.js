@@ -1,11 +1,11 @@
 // What the compiled drill calls (page.cpp, through the global `page`): the cells to show,
 // keys, pauses, the bell and the clock. It is the only writer of the screen's data-state,
 // and tells the view of each state.
-export function createBridge({screen, again, grid, field, keys, speech, input, view, sound, now, timers = globalThis}) {
+export function createBridge({screenElement, again, grid, field, keys, speech, input, view, sound, now, timers = globalThis}) {
     let shownAt = -1;
 
     function setState(state) {
-        screen.dataset.state = state;
+        screenElement.dataset.state = state;
         view.onState(state);
     }
 

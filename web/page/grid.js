@@ -19,15 +19,15 @@ export function runsOf(cells, y) {
         const at = base + start;
         const fg = foregrounds[at];
         const bg = backgrounds[at];
-        const top = edgeAbove(at);
+        const edge = edgeAbove(at);
         let text = chars[at];
         for (end = start + 1; end < kColumns; ++end) {
             const next = base + end;
-            if (foregrounds[next] !== fg || backgrounds[next] !== bg || edgeAbove(next) !== top) break;
+            if (foregrounds[next] !== fg || backgrounds[next] !== bg || edgeAbove(next) !== edge) break;
             text += chars[next];
         }
         let look = 'f' + fg + ' b' + bg;
-        if (top) look += ' et';
+        if (edge) look += ' et';
         if (bg !== (start === 0 ? 0 : backgrounds[at - 1])) look += ' el';
         if (end === kColumns && bg !== 0) look += ' er';
         if (y === kRows - 1 && bg !== 0) look += ' eb';
@@ -36,9 +36,9 @@ export function runsOf(cells, y) {
     return runs;
 }
 
-// `screen` gets the rows (built at the first paint); `cursor` is the cursor's element;
+// `screenElement` gets the rows (built at the first paint); `cursor` is the cursor's element;
 // `movers` the elements placed on the cursor's cell.
-export function createGrid({screen, cursor, movers}) {
+export function createGrid({screenElement, cursor, movers}) {
     const cells = {
         chars: new Array(kCells).fill(' '),
         foregrounds: new Uint8Array(kCells).fill(7),
@@ -54,8 +54,8 @@ export function createGrid({screen, cursor, movers}) {
         const blank = `<span class="f7 b0" aria-hidden="true">${' '.repeat(kColumns)}</span>`;
         let markup = '';
         for (let y = 1; y <= kRows; ++y) markup += `<div class="row" data-row="${y}">${blank}</div>`;
-        screen.insertAdjacentHTML('beforeend', markup);
-        rows.push(...screen.querySelectorAll('.row'));
+        screenElement.insertAdjacentHTML('beforeend', markup);
+        rows.push(...screenElement.querySelectorAll('.row'));
     }
 
     function drawRow(y) {
@@ -86,7 +86,7 @@ export function createGrid({screen, cursor, movers}) {
     function placeCursor(x, y) {
         cursorX = x;
         cursorY = y;
-        screen.dataset.cursor = x + ',' + y;
+        screenElement.dataset.cursor = x + ',' + y;
         // Set on the elements that use them: set on the frame, they would restyle every
         // cell at each move.
         for (const element of movers) {

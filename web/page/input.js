@@ -27,14 +27,14 @@ export function createInput({element, doc, field, press, ownKeys = [], onKeyDown
     // count twice.
     let keyDown = '';
 
-    function focus() {
+    function takeFocus() {
         if (doc.activeElement !== element) element.focus({preventScroll: true});
     }
 
     // The line and its name from the screen, at each wait for a key.
     function mirror() {
-        const name = field.prompt();
-        if (element.getAttribute('aria-label') !== name) element.setAttribute('aria-label', name);
+        const label = field.prompt();
+        if (element.getAttribute('aria-label') !== label) element.setAttribute('aria-label', label);
         shown = field.text();
         if (!composing) showLine();
     }
@@ -83,7 +83,7 @@ export function createInput({element, doc, field, press, ownKeys = [], onKeyDown
             // element listens again. On a switch only a character does that, so that
             // Shift+Tab and the like work there.
             const character = [...e.key].length === 1;
-            if (character || !ownKeys.includes(e.target)) focus();
+            if (character || !ownKeys.includes(e.target)) takeFocus();
             if (character) {
                 e.preventDefault();
                 type(e.key);
@@ -129,8 +129,8 @@ export function createInput({element, doc, field, press, ownKeys = [], onKeyDown
         if (e.target === element || !e.clipboardData) return;
         e.preventDefault();
         type(e.clipboardData.getData('text/plain'));
-        focus();
+        takeFocus();
     });
 
-    return {mirror, focus, type};
+    return {mirror, focus: takeFocus, type};
 }

@@ -36,8 +36,8 @@ const doc = document;
 const win = window;
 const element = (id) => /** @type {HTMLElement} */ (doc.getElementById(id));
 const frame = element('frame');
-const screen = element('screen');
-const cursor = /** @type {HTMLElement} */ (screen.querySelector('.cursor'));
+const screenElement = element('screen');
+const cursor = /** @type {HTMLElement} */ (screenElement.querySelector('.cursor'));
 const inputElement = /** @type {HTMLTextAreaElement} */ (element('keys'));
 const again = element('again');
 const soundSwitch = element('sound');
@@ -51,18 +51,20 @@ function afterFirstFrame(then) {
 
 // The compiled drill is compiled in the background from now on (Emscripten's code, which
 // follows this script, asks for it through `Module`).
-const drill = /** @type {any} */ (win).Module = {};
+/** @type {{instantiateWasm?: Function, onAbort?: () => void}} */
+const drill = {};
+/** @type {any} */ (win).Module = drill;
 const wasm = doc.getElementById('wasm');
 const compiled = wasm ? WebAssembly.compile(decodeWasm(wasm.textContent)) : null;
 if (wasm) wasm.remove();
 
-const grid = createGrid({screen, cursor, movers: [cursor, element('caret')]});
+const grid = createGrid({screenElement, cursor, movers: [cursor, element('caret')]});
 const field = createField(grid);
 const keys = createKeys();
 const speech = createSpeech({region: element('said'), grid, field});
 const sound = createSound({
     button: soundSwitch,
-    screen,
+    screenElement,
     makeAudio: () => {
         const Context = win.AudioContext || /** @type {any} */ (win).webkitAudioContext;
         return Context ? new Context() : null;
@@ -88,7 +90,7 @@ createGestures({
     win, doc, view, input, inputElement, soundSwitch, onTap: sound.wake, restart: keys.wakeRestart,
 });
 const bridge = createBridge({
-    screen, again, grid, field, keys, speech, input, view, sound, now: () => performance.now(),
+    screenElement, again, grid, field, keys, speech, input, view, sound, now: () => performance.now(),
 });
 
 view.fit();

@@ -4,7 +4,7 @@
 //   mayStart()     whether the browser would let a context start now (a user's gesture)
 //   afterPaint(f)  runs f once what the page shows now has been painted
 export function createSound({
-    button, screen, makeAudio, mayStart = () => true, afterPaint = (f) => f(), timers = globalThis,
+    button, screenElement, makeAudio, mayStart = () => true, afterPaint = (f) => f(), timers = globalThis,
 }) {
     let audio = null;
     let creating = false;
@@ -51,10 +51,10 @@ export function createSound({
 
     function flash() {
         timers.clearTimeout(flashing);
-        screen.classList.remove('bell');
-        void screen.offsetWidth; // a flash right after the last starts afresh
-        screen.classList.add('bell');
-        flashing = timers.setTimeout(() => screen.classList.remove('bell'), 200);
+        screenElement.classList.remove('bell');
+        void screenElement.offsetWidth; // a flash right after the last starts afresh
+        screenElement.classList.add('bell');
+        flashing = timers.setTimeout(() => screenElement.classList.remove('bell'), 200);
     }
 
     function ring() {

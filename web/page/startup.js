@@ -14,6 +14,11 @@ export function decodeWasm(dataUrl) {
 
 // The drill from its compiled module: at once, or where a browser will not instantiate this
 // much at once, in the background.
+/**
+ * @param {WebAssembly.Module} module
+ * @param {WebAssembly.Imports} imports
+ * @returns {Promise<WebAssembly.Instance>}
+ */
 export function instantiate(module, imports) {
     try {
         return Promise.resolve(new WebAssembly.Instance(module, imports));

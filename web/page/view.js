@@ -105,7 +105,7 @@ export function createView({win, doc, frame, again, hint, soundSwitch, input, gr
         view.height = height - strip;
         view.content = again.hidden ? kHeightInRows * size.row : again.offsetTop + again.offsetHeight;
         let left = 0;
-        let top = 0;
+        let topEdge = 0;
         if (view.reading) {
             frame.style.left = '0';
             frame.style.top = '0';
@@ -116,14 +116,14 @@ export function createView({win, doc, frame, again, hint, soundSwitch, input, gr
             place('');
         } else {
             left = view.left + (width - kColumns * size.cell) / 2;
-            top = view.top + (view.height - kHeightInRows * size.row) / 2;
+            topEdge = view.top + (view.height - kHeightInRows * size.row) / 2;
             left = Math.round(Math.max(0, left) * dpr) / dpr;
-            top = Math.round(Math.max(0, top));
+            topEdge = Math.round(Math.max(0, topEdge));
             frame.classList.remove('glide');
             frame.style.transform = '';
             soundSwitch.style.right = '';
             frame.style.left = left + 'px';
-            frame.style.top = top + 'px';
+            frame.style.top = topEdge + 'px';
         }
         if (hint.hidden) return;
         hint.classList.toggle('portrait', hinted && portrait);
@@ -138,7 +138,7 @@ export function createView({win, doc, frame, again, hint, soundSwitch, input, gr
             style.paddingTop = Math.floor(legible.row / 4) + 'px';
         } else { // in the place of the line below the screen
             style.left = left + 'px';
-            style.top = top + (kRows + 0.25) * size.row + 'px';
+            style.top = topEdge + (kRows + 0.25) * size.row + 'px';
             style.width = kColumns * size.cell + 'px';
             style.height = size.row + 'px';
             style.fontSize = frame.style.fontSize;

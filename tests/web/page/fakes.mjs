@@ -49,11 +49,11 @@ export class FakeElement {
         this.children.push(child);
         return child;
     }
-    setAttribute(name, value) {
-        this.attributes[name] = String(value);
+    setAttribute(attribute, value) {
+        this.attributes[attribute] = String(value);
     }
-    getAttribute(name) {
-        return name in this.attributes ? this.attributes[name] : null;
+    getAttribute(attribute) {
+        return attribute in this.attributes ? this.attributes[attribute] : null;
     }
     setSelectionRange(start, end) {
         this.selectionStart = start;
@@ -71,8 +71,8 @@ export class FakeElement {
     // Dispatches an event; returns whether it was cancelled.
     dispatch(type, fields = {}) {
         let cancelled = false;
-        const event = { type, target: this, preventDefault: () => { cancelled = true; }, ...fields };
-        for (const listener of this.listeners[type] || []) listener(event);
+        const fired = { type, target: this, preventDefault: () => { cancelled = true; }, ...fields };
+        for (const listener of this.listeners[type] || []) listener(fired);
         return cancelled;
     }
 }
@@ -89,8 +89,8 @@ export class FakeDocument extends FakeElement {
     // A key pressed with `target` focused: keydown on the document, as a browser sends it.
     keydown(target, key, fields = {}) {
         let cancelled = false;
-        const event = { type: 'keydown', key, target, preventDefault: () => { cancelled = true; }, ...fields };
-        for (const listener of this.listeners.keydown || []) listener(event);
+        const fired = { type: 'keydown', key, target, preventDefault: () => { cancelled = true; }, ...fields };
+        for (const listener of this.listeners.keydown || []) listener(fired);
         return cancelled;
     }
 }
