@@ -9,6 +9,11 @@
 EM_JS(void, prozent_paint, (const std::uint32_t* changes, int count, int x, int y), {
     page.paint(HEAPU32.subarray(changes >> 2, (changes >> 2) + 2 * count), x, y);
 });
+// Words for the rows a screen reader should hear as one (see Screen::speak). The view
+// holds only during the call: the page copies what it keeps.
+EM_JS(void, prozent_spoken, (const std::uint32_t* words, int count), {
+    if (page.spoken) page.spoken(HEAPU32.subarray(words >> 2, (words >> 2) + count));
+});
 EM_JS(int, prozent_take_key, (), {
     return page.takeKey();
 });
@@ -67,10 +72,23 @@ void Page::present(const Screen& screen) {
     }
     const int x = screen.cursor_x();
     const int y = screen.cursor_y();
-    if (changes_.empty() && x == cursor_x_ && y == cursor_y_) return;
-    cursor_x_ = x;
-    cursor_y_ = y;
-    prozent_paint(changes_.data(), static_cast<int>(changes_.size() / 2), x, y);
+    if (!changes_.empty() || x != cursor_x_ || y != cursor_y_) {
+        cursor_x_ = x;
+        cursor_y_ = y;
+        prozent_paint(changes_.data(), static_cast<int>(changes_.size() / 2), x, y);
+    }
+    // The words after the cells they speak for; all of them whenever any differ, none as
+    // an empty list. Per block: first row, last row, length, then its code points.
+    if (screen.spoken() == spoken_) return;
+    spoken_ = screen.spoken();
+    words_.clear();
+    for (const Spoken& block : spoken_) {
+        words_.push_back(static_cast<std::uint32_t>(block.first));
+        words_.push_back(static_cast<std::uint32_t>(block.last));
+        words_.push_back(static_cast<std::uint32_t>(block.text.size()));
+        words_.insert(words_.end(), block.text.begin(), block.text.end());
+    }
+    prozent_spoken(words_.data(), static_cast<int>(words_.size()));
 }
 
 Key Page::read_key() {

@@ -28,6 +28,8 @@ class Page : public Display, public Keyboard, public Clock, public Bell {
     Grid shown_{}; // what the page shows now
     int cursor_x_ = 1, cursor_y_ = 1;
     std::vector<std::uint32_t> changes_; // cell index and look, two words per changed cell
+    std::vector<Spoken> spoken_;         // the words for rows the page has
+    std::vector<std::uint32_t> words_;   // those words as sent: rows, length, code points
     double due_ = 0;                     // where the last pause was due to end, on the page's clock
     double woke_ = 0;                    // when the page woke the drill after it
     bool chained_ = false;               // the next pause may continue from due_
