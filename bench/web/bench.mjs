@@ -516,10 +516,11 @@ function startNotes(notes) {
     const range = (v) => `${Math.min(...v).toFixed(1)}..${Math.max(...v).toFixed(1)} ms`;
     const contentful = notes.contentful.filter(Boolean).length;
     const work = notes.work.map((w) => `${w.shown} s/${w.seen.toFixed(2)} s`).join(', ');
+    const offset = notes.frameToContentful.length ? median(notes.frameToContentful) : 0;
     console.log(`first paint: the title's first row in the DOM ${m(notes.firstRowChanged)} ms after navigation; ` +
                 `its frame the first contentful paint in ${contentful} of ${notes.contentful.length} runs, ` +
-                `whose time the browser gives ${m(notes.frameToContentful)} ms after the task after that frame ` +
-                `(so the title from the first contentful paint: ${m(notes.titleFromContentful)} ms)`);
+                `the browser's time of that paint ${Math.abs(offset).toFixed(1)} ms ${offset < 0 ? 'before' : 'after'} ` +
+                `the task after the frame (the title from it: ${m(notes.titleFromContentful)} ms)`);
     console.log(`title: the 100 ms pauses painted ${m(notes.gaps)} ms apart (median), ${range(notes.gaps)}; ` +
                 `the 500 ms pauses ${range(notes.longGaps)}; first key: in the DOM ${m(notes.firstKeyChanged)} ms after key down`);
     console.log(`working time shown/since first paint, per run: ${work}`);
@@ -603,6 +604,7 @@ async function main() {
     startNotes(slowNotes);
     console.log('');
     console.log(`median of ${runs} runs each; /goal is the median divided by an upper goal (1.000 or less meets it); ` +
+                'a paint is timed at the task after the frame that showed the change, the first paint as every other; ' +
                 `first key: the first key the page gets, the name's K as soon as the prompt waits, ` +
                 `later keys the rest of the name and ${kLaterPairs} pairs of x and Backspace; ` +
                 `the working time is shown in whole seconds`);
