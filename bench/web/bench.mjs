@@ -85,7 +85,10 @@ function withTimeout(promise, what) {
     let timer;
     return Promise.race([promise, new Promise((_, reject) => {
         timer = setTimeout(() => reject(new Error(`the page never shows ${what}`)), kTimeout);
-    })]).finally(() => clearTimeout(timer));
+    })]).catch((e) => {
+        const why = e.message.replace(/^page\.evaluate: (Error: )?/, '').split('\n')[0];
+        throw new Error(`${why} (waiting for ${what})`);
+    }).finally(() => clearTimeout(timer));
 }
 
 // Waits in the page, from its watch (see watch.mjs), up to kTimeout.
