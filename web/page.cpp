@@ -4,6 +4,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 // The JavaScript side of each call is the object `page` of page.js.
 // clang-format off
 EM_JS(void, prozent_paint, (const std::uint32_t* changes, int count, int x, int y), {
@@ -29,8 +31,8 @@ EM_JS(void, prozent_ring, (), {
 EM_JS(double, prozent_shown_at, (), {
     return page.shownAt();
 });
-EM_JS(int, prozent_hundredths_of_day, (), {
-    return page.hundredthsOfDay();
+EM_JS(int, prozent_hundredths_of_day, (double at), {
+    return page.hundredthsOfDay(at);
 });
 EM_ASYNC_JS(void, prozent_offer_restart, (), {
     await page.offerRestart();
@@ -50,7 +52,7 @@ constexpr double kLateWakeMs = 250;
 
 } // namespace
 
-Page::Page() : shown_at_(prozent_shown_at()) {
+Page::Page() : shown_at_(prozent_shown_at()), first_tick_at_(shown_at_), first_time_at_(shown_at_) {
     changes_.reserve(2 * kColumns * kRows);
     // What the page shows before the drill's first screen is not the drill's to know: the
     // first screen is sent whole.
@@ -111,19 +113,27 @@ void Page::delay(int ms) {
     due_ = (chained ? due_ : now) + ms;
     // The first pause: the page showed its screen before the drill started, and the learner
     // has seen it since then.
-    if (shown_at_ >= 0 && now < shown_at_ + kLateWakeMs) due_ = shown_at_ + ms;
+    // The first pause: the page painted the first screen before the drill started, and the
+    // learner has seen it since then. Should the drill start later than its first pause was
+    // due, it goes on from now, the pauses after it whole.
+    if (shown_at_ >= 0) due_ = std::max(shown_at_ + ms, now);
     shown_at_ = -1;
     chained_ = true;
     prozent_sleep_until(due_);
     woke_ = emscripten_get_now();
 }
 
+// The drill's clock starts when the learner saw its first screen: its first tick count and
+// its first time of day are those of that moment, however long the page took to start it.
 std::uint64_t Page::tick_ms() {
-    return static_cast<std::uint64_t>(emscripten_get_now());
+    const double at = first_tick_at_ >= 0 ? first_tick_at_ : emscripten_get_now();
+    first_tick_at_ = -1;
+    return static_cast<std::uint64_t>(at);
 }
 
 TimeOfDay Page::time_of_day() {
-    const int h = prozent_hundredths_of_day();
+    const int h = prozent_hundredths_of_day(first_time_at_);
+    first_time_at_ = -1;
     return {h / 360000, h / 6000 % 60, h / 100 % 60, h % 100};
 }
 

@@ -34,6 +34,8 @@ class Page : public Display, public Keyboard, public Clock, public Bell {
     double woke_ = 0;                    // when the page woke the drill after it
     bool chained_ = false;               // the next pause may continue from due_
     double shown_at_;                    // when the page showed the first screen itself, or -1
+    double first_tick_at_; // the same, for the drill's first tick count, until it is taken
+    double first_time_at_; // and for its first time of day
 };
 
 } // namespace prozent
