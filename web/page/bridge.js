@@ -54,8 +54,16 @@ export function createBridge({screenElement, again, grid, field, keys, speech, i
         setState('stopped');
     }
 
-    function hundredthsOfDay() {
-        const time = new Date();
+    // The drill's words for blocks of rows: said at once when a block is new, whatever the
+    // pause after it (a worked solution is followed by an animation).
+    function spokenFor(words) {
+        if (grid.setSpoken(words).length > 0) speech.announce(false);
+    }
+
+    // The time of day now, or at `at` on the page's clock (performance.now) if that is 0 or
+    // later.
+    function hundredthsOfDay(at) {
+        const time = new Date(at >= 0 ? Date.now() - (now() - at) : Date.now());
         return ((time.getHours() * 60 + time.getMinutes()) * 60 + time.getSeconds()) * 100 +
                Math.floor(time.getMilliseconds() / 10);
     }
@@ -69,6 +77,7 @@ export function createBridge({screenElement, again, grid, field, keys, speech, i
         hundredthsOfDay,
         offerRestart,
         stopped,
+        spoken: spokenFor,
         // When the page showed the drill's first screen itself (its clock), or -1.
         shownAt: () => shownAt,
         shown(at) {

@@ -1,9 +1,10 @@
 // The grid: 25 rows of 80 cells, each a character with its text colour and background, and
 // the cursor. The page keeps them as the drill sent them and draws each row as runs of cells
 // alike (one span per run, as wide as its cells), with one line of text over the row for a
-// screen reader.
+// screen reader: the row in words, or, for rows whose meaning lies in their layout (a
+// fraction, a formula), the words the drill gave for their block, on its first row.
 import {kColumns, kRows} from './geometry.js';
-import {readable, wording} from './text.js';
+import {readable, spoken, wording} from './text.js';
 
 const kCells = kColumns * kRows;
 
@@ -48,7 +49,14 @@ export function createGrid({screenElement, cursor, movers}) {
     const rows = [];
     let cursorX = 1;
     let cursorY = 1;
-    let lineOf = (y) => wording(readable(cells.chars, y * kColumns, (y + 1) * kColumns));
+    let blocks = []; // {first, last (1-based rows), text}: the drill's words for those rows
+
+    // Row y's line (0-based) for a screen reader; empty for decoration and within a block.
+    function lineOf(y) {
+        const block = blocks.find((b) => b.first <= y + 1 && y + 1 <= b.last);
+        if (block) return block.first === y + 1 ? block.text : '';
+        return spoken(wording(readable(cells.chars, y * kColumns, (y + 1) * kColumns)));
+    }
 
     function buildRows() {
         const blank = `<span class="f7 b0" aria-hidden="true">${' '.repeat(kColumns)}</span>`;
@@ -122,17 +130,35 @@ export function createGrid({screenElement, cursor, movers}) {
         cursor.className = 'cursor f' + cells.foregrounds[at] + ' over' + cells.backgrounds[at];
     }
 
-    // The rows' lines for a screen reader come from `lines(y)` (0-based row) from now on.
-    function readRowsBy(lines) {
-        lineOf = lines;
-        if (rows.length === 0) return;
-        for (let y = 0; y < kRows; ++y) drawRow(y);
+    // The drill's words for blocks of rows (page.cpp): per block its first and last row
+    // (1-based), the text's length and its code points. Returns the blocks new since the
+    // last call.
+    function setSpoken(words) {
+        const before = blocks;
+        blocks = [];
+        for (let i = 0; i + 3 <= words.length;) {
+            const first = words[i];
+            const last = words[i + 1];
+            const n = words[i + 2];
+            blocks.push({first, last, text: String.fromCodePoint(...words.subarray(i + 3, i + 3 + n))});
+            i += 3 + n;
+        }
+        for (const {first, last} of [...before, ...blocks]) {
+            for (let y = first; y <= last && rows.length > 0; ++y) drawRow(y - 1);
+        }
+        const same = (a, b) => a.first === b.first && a.last === b.last && a.text === b.text;
+        return blocks.filter((b) => !before.some((a) => same(a, b)));
     }
 
     placeCursor(1, 1);
     return {
         paint,
-        readRowsBy,
+        setSpoken,
+        lineOf,
+        // The blocks of rows with words of their own (read only).
+        get blocks() {
+            return blocks;
+        },
         // The characters, row after row (read only).
         get chars() {
             return cells.chars;

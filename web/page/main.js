@@ -77,7 +77,7 @@ const input = createInput({
     doc,
     field,
     press: (key) => {
-        speech.keyPressed();
+        speech.keyPressed(key);
         keys.push(key);
     },
     ownKeys: [soundSwitch],
@@ -140,5 +140,6 @@ drill.onAbort = () => {
     bridge.stopped();
 };
 
-export const {paint, takeKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart, shownAt} =
-    bridge;
+export const {
+    paint, spoken, takeKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart, shownAt,
+} = bridge;

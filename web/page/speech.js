@@ -1,16 +1,20 @@
 // What a screen reader says of the screen: the rows that changed since they were last read
-// out, put into the live region `region` when the drill waits for a key or pauses for a
-// while, and gone with the next key. `delay` (ms) lets the region be seen empty first, so
-// that the same words are read again; tests set it to 0.
+// out, as one text in the live region `region` (a reader may drop all but the last of
+// several nodes added at once), when the drill waits for a key, pauses for a while, or has
+// just given words of its own for a block of rows; gone with the next key. `delay` (ms) lets
+// the region be seen empty first, so that the same words are read again; tests set it to 0.
 import {kColumns, kRows} from './geometry.js';
-import {readable, wording} from './text.js';
+import {sayAsOne, spoken} from './text.js';
+
+const kEnter = 13;
 
 export function createSpeech({region, grid, field, delay = 100, timers = globalThis}) {
     // Rows as last read out, cell by cell.
     const heard = Array.from({length: kRows}, () => new Array(kColumns).fill(' '));
     let heardField = 0; // the line being typed at the last wait for a key
     let announcing = 0;
-    let pending = []; // lines not yet in the live region
+    let pending = [];   // lines not yet in the live region
+    let lastKey = 0;
 
     // `waiting`: the drill waits for a key; `extra`: a line beyond the screen's.
     function announce(waiting, extra) {
@@ -19,6 +23,11 @@ export function createSpeech({region, grid, field, delay = 100, timers = globalT
         const typing = waiting && heardField === field.count;
         if (waiting) heardField = field.count;
         const lines = pending;
+        // Decoration is left out, and a line already in this announcement (the farewell's
+        // staircase, a block's words) not said again.
+        const add = (line) => {
+            if (line !== '' && !lines.includes(line)) lines.push(line);
+        };
         for (let y = 0; y < kRows; ++y) {
             const base = y * kColumns;
             const before = heard[y];
@@ -27,30 +36,27 @@ export function createSpeech({region, grid, field, delay = 100, timers = globalT
             if (first === kColumns) continue;
             heard[y] = chars.slice(base, base + kColumns);
             if (typing && y === field.row && first >= field.start) continue;
-            const line = wording(readable(chars, base, base + kColumns));
-            // Decoration is left out, and a line already in this announcement (the
-            // farewell's staircase) not said again.
-            if (line === '' || lines.includes(line)) continue;
-            lines.push(line);
+            const block = grid.blocks.find((b) => b.first <= y + 1 && y + 1 <= b.last);
+            add(block ? block.text : grid.lineOf(y));
         }
-        if (extra) lines.push(extra);
+        // The drill asks for the same line again (it did not take what was entered): the
+        // prompt once more, so that the learner knows.
+        if (typing && lines.length === 0 && lastKey === kEnter) add(spoken(field.prompt()));
+        if (extra) add(spoken(extra));
         if (lines.length === 0) return;
         region.textContent = '';
         timers.clearTimeout(announcing);
         pending = lines;
         announcing = timers.setTimeout(() => {
             pending = [];
-            for (const line of lines) {
-                const p = region.ownerDocument.createElement('p');
-                p.textContent = line;
-                region.appendChild(p);
-            }
+            region.textContent = sayAsOne(lines);
         }, delay);
     }
 
     // What was read out goes with the next key, so that it is not read twice while the
     // learner browses the screen.
-    function keyPressed() {
+    function keyPressed(key) {
+        lastKey = key;
         if (region.firstChild) region.textContent = '';
     }
 

@@ -49,3 +49,40 @@ export function inserted(shown, text) {
     }
     return text.slice(head, text.length - tail);
 }
+
+// --- What a screen reader says: in words wherever a synthesiser might drop a sign or spell
+// a word out, whatever its punctuation settings.
+
+const kMonths = ['Januar', 'Februar', 'März', 'April', 'Mai', 'Juni', 'Juli', 'August',
+    'September', 'Oktober', 'November', 'Dezember'];
+const normalCase = (word) => word[0] + word.slice(1).toLowerCase();
+
+// A line as it is to be said: dates as dates ("26. September 2009"), decimal numbers with
+// "Punkt" as the drill wants them typed, "%" as "Prozent", "=" and "*" between terms as
+// "gleich" and "mal", letter-spaced words, words in capitals and keys in angle brackets as
+// words ("Komma", "Punkt", "Enter"); rules and frames of signs left out.
+export function spoken(line) {
+    return line
+        .replace(/\b(\d{1,2})\.(\d{1,2})\.(\d{4})\b/g,
+                 (date, d, m, y) => (m >= 1 && m <= 12 ? `${Number(d)}. ${kMonths[m - 1]} ${y}` : date))
+        .replace(/(\d)\.(\d)/g, '$1 Punkt $2')
+        .replace(/([=*_-])\1+/g, ' ')
+        .replace(/%/g, ' Prozent ')
+        .replace(/\s*=\s*/g, ' gleich ')
+        .replace(/([\wÄÖÜäöüß)])\s*\*\s*(?=[\wÄÖÜäöüß(])/g, '$1 mal ')
+        .replace(/\*/g, ' ')
+        .replace(/(^|[^A-Za-zÄÖÜäöüß])([A-ZÄÖÜ](?: [A-ZÄÖÜ]){2,})(?![A-Za-zÄÖÜäöüß])/g,
+                 (all, before, letters) => before + normalCase(letters.replace(/ /g, '')))
+        .replace(/<([A-Z]+)>/g, '$1')
+        .replace(/(^|[^A-Za-zÄÖÜäöüß])([A-ZÄÖÜ]{4,})(?![A-Za-zÄÖÜäöüß])/g,
+                 (all, before, word) => before + normalCase(word))
+        .replace(/\s+/g, ' ')
+        .replace(/ ,(?=\S)/g, ', ')
+        .replace(/ ([!?.:])/g, '$1')
+        .trim();
+}
+
+// Lines said as one text: each ends as a sentence, so that a reader pauses between them.
+export function sayAsOne(lines) {
+    return lines.map((line) => (/[.!?:]$/.test(line) ? line : line + '.')).join(' ');
+}

@@ -1,5 +1,6 @@
 // Small stand-ins for what the page's modules are handed: elements with listeners, a
 // document, timers that run when told, and a grid written like the drill's screen.
+import { readable, spoken, wording } from '../../../web/page/text.js';
 
 export class FakeElement {
     constructor(doc, tag = 'div') {
@@ -122,6 +123,12 @@ export function fakeGrid() {
         chars: new Array(80 * 25).fill(' '),
         cursorX: 1,
         cursorY: 1,
+        blocks: [],
+        lineOf(y) {
+            const block = grid.blocks.find((b) => b.first <= y + 1 && y + 1 <= b.last);
+            if (block) return block.first === y + 1 ? block.text : '';
+            return spoken(wording(readable(grid.chars, y * 80, (y + 1) * 80)));
+        },
         // Text at (x, y), 1-based; the cursor after it.
         write(x, y, text) {
             [...text].forEach((ch, i) => { grid.chars[(y - 1) * 80 + x - 1 + i] = ch; });
