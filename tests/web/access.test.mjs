@@ -26,15 +26,15 @@ after(async () => {
     await browser?.close();
 });
 
-// In the page, before its own script: every announcement of the live region (its lines,
-// once it is filled) and every flash of the screen's border with its outline.
+// In the page, before its own script: every announcement of the live region (its text, once
+// it is filled) and every flash of the screen's border with its outline.
 function recordAccess() {
     const seen = { announcements: [], flashes: [] };
     window.__access = seen;
     new MutationObserver((records) => {
         const region = document.querySelector('[aria-live]');
-        if (region && region.children.length > 0 && records.some((r) => region.contains(r.target))) {
-            seen.announcements.push([...region.children].map((e) => e.textContent));
+        if (region && region.textContent !== '' && records.some((r) => region.contains(r.target))) {
+            seen.announcements.push({ text: region.textContent, nodes: region.childNodes.length });
         }
         const screenElement = document.getElementById('screen');
         if (screenElement?.classList.contains('bell') && records.some((r) => r.target === screenElement && r.attributeName === 'class')) {
@@ -54,23 +54,6 @@ async function openDrill() {
 }
 
 // --- What a screen reader reads.
-
-// A row as a screen reader should have it: frames left out, blanks collapsed, trimmed;
-// decoration only (stars, rules, blanks) is nothing.
-function readable(text) {
-    const line = text.replace(/[\u2500-\u259f]/g, ' ').replace(/\s+/g, ' ').trim();
-    return /[\p{L}\p{N}]/u.test(line) ? line : '';
-}
-
-// The lines of the rows that differ between two snapshots, in screen order, each once.
-function changedLines(earlier, later) {
-    const lines = [];
-    for (const [i, row] of later.rows.entries()) {
-        const line = readable(row.text);
-        if (row.text !== earlier.rows[i].text && line !== '' && !lines.includes(line)) lines.push(line);
-    }
-    return lines;
-}
 
 async function axNodes(cdp) {
     const { nodes } = await cdp.send('Accessibility.getFullAXTree');
@@ -129,21 +112,30 @@ async function rowTexts(cdp, row) {
 
 const announcements = (page) => page.evaluate(() => window.__access.announcements.length);
 
-// What the live region said from announcement `from` on, once it has said `last`.
+// What the live region said from announcement `from` on, once it has said `last`: each
+// announcement one text, in one node.
 async function heardSince(page, from, last) {
     let heard = [];
     for (const end = Date.now() + 20_000; Date.now() < end;) {
-        heard = (await page.evaluate(() => window.__access.announcements)).slice(from).flat();
-        if (heard.includes(last)) return heard;
+        heard = (await page.evaluate(() => window.__access.announcements)).slice(from);
+        if (heard.some((h) => h.text.includes(last))) {
+            assert.deepEqual(heard.filter((h) => h.nodes !== 1), [], 'each announcement one text node');
+            return heard.map((h) => h.text);
+        }
         await new Promise((resolve) => setTimeout(resolve, 50));
     }
     assert.fail(`the live region never said '${last}'; it said ${JSON.stringify(heard)}`);
 }
 
-function expectHeardOnce(heard, lines, what) {
-    for (const line of lines) {
-        assert.equal(heard.filter((h) => h === line).length, 1,
-                     `${what}: '${line}' heard once in ${JSON.stringify(heard, null, 1)}`);
+// Each of `phrases` said once, in this order, across what was heard.
+function expectSaidInOrder(heard, phrases, what) {
+    const all = heard.join(' | ');
+    let from = 0;
+    for (const phrase of phrases) {
+        const at = all.indexOf(phrase, from);
+        assert.ok(at >= 0, `${what}: '${phrase}' said after the phrases before it in ${JSON.stringify(heard, null, 1)}`);
+        assert.equal(all.indexOf(phrase, at + 1), -1, `${what}: '${phrase}' said once in ${JSON.stringify(heard, null, 1)}`);
+        from = at + phrase.length;
     }
 }
 
@@ -156,19 +148,21 @@ async function typeSilently(page, keys, text, column, row) {
     assert.equal(await announcements(page), count, `nothing announced while '${text}' was typed`);
 }
 
-test('a screen reader: a line per row, the input named by its prompt, each change heard once', async () => {
+test('a screen reader: a line per row in words, the input named by its prompt, each screen heard once', async () => {
     const { context, page, keys, cdp, errors } = await openDrill();
     const regions = await page.evaluate(() => [...document.querySelectorAll(
         '[aria-live], [role="status"], [role="log"], [role="alert"]')].map((e) => e.getAttribute('aria-live')));
     assert.deepEqual(regions, ['polite'], 'one polite live region from the start');
 
-    // The title, its lines heard once each as it builds up; the name prompt names the input.
-    let snap = await waitForScreen(page, 'title');
+    // The title, heard as one text at the name prompt, which names the input.
+    await waitForScreen(page, 'title');
     let heard = await heardSince(page, 0, 'Vorname:');
-    const blank = { rows: snap.rows.map((r) => ({ ...r, text: ' '.repeat(80) })) };
-    assert.deepEqual([...heard].sort(), [...changedLines(blank, snap)].sort(), 'the title heard line by line');
-    let tree = await waitForLines(cdp, ['Gib bitte Deinen Vornamen ein und drücke anschließend <ENTER> !',
-        '* Typ 1 - Prozentwert gesucht *', 'Vorname:', 'Stufe 01']);
+    assert.equal(heard.length, 1, `the title at once: ${JSON.stringify(heard)}`);
+    expectSaidInOrder(heard, ['Formale Aufgaben zur Prozentrechnung ab Kl.7', 'Typ 1 - Prozentwert gesucht',
+        'Erstellt als freies Übungsprogramm für Schulen', 'Gib bitte Deinen Vornamen ein und drücke anschließend Enter!',
+        'Vorname:', 'Stufe 01.'], 'the title');
+    let tree = await waitForLines(cdp, ['Gib bitte Deinen Vornamen ein und drücke anschließend Enter!',
+        'Typ 1 - Prozentwert gesucht', 'Vorname:', 'Stufe 01']);
     assert.deepEqual(tree.texts.filter((t) => [...t].length === 1), [], 'no text node of one character');
     assert.deepEqual(await rowTexts(cdp, 18), ['Vorname:'], 'the prompt, one text node');
     assert.deepEqual(await rowTexts(cdp, 3), [], 'a row of stars, no text');
@@ -180,73 +174,100 @@ test('a screen reader: a line per row, the input named by its prompt, each chang
     await keys.key('e');
     await waitForBox(cdp, 'Vorname:', learner.name);
 
-    // Greeting and introduction, then the task count.
+    // Greeting and introduction, then the task count; a count of 11 is asked for again.
     let mark = await announcements(page);
     await keys.press('Enter');
-    heard = await heardSince(page, mark, 'Weiter mit <ENTER>');
-    expectHeardOnce(heard, ['* Hallo Käthe ! *', 'Ich stelle Dir einige Grundaufgaben in Mathematik.'], 'the introduction');
+    heard = await heardSince(page, mark, 'Weiter mit Enter');
+    expectSaidInOrder(heard, ['Hallo Käthe!', 'Ich stelle Dir einige Grundaufgaben in Mathematik.',
+        'Weiter mit Enter'], 'the introduction');
     mark = await announcements(page);
     await keys.press('Enter');
-    await heardSince(page, mark, 'Wieviel Aufgaben möchtest Du lösen ?');
-    await waitForBox(cdp, 'Wieviel Aufgaben möchtest Du lösen ?', '');
+    heard = await heardSince(page, mark, 'Wieviel Aufgaben möchtest Du lösen?');
+    expectSaidInOrder(heard, ['Na, Käthe!', 'Wieviel Aufgaben möchtest Du lösen?',
+        'Max. 10 Aufgaben - Weiter mit Enter'], 'the count question');
+    await waitForBox(cdp, 'Wieviel Aufgaben möchtest Du lösen?', '');
+    await typeSilently(page, keys, '11', 47, 17);
+    mark = await announcements(page);
+    await keys.press('Enter');
+    heard = await heardSince(page, mark, 'Wieviel Aufgaben möchtest Du lösen?');
+    assert.deepEqual(heard, ['Wieviel Aufgaben möchtest Du lösen?'], 'asked again');
+    await waitForCursor(page, 47, 17);
     await keys.pressEach('2');
-    await waitForBox(cdp, 'Wieviel Aufgaben möchtest Du lösen ?', '2');
+    await waitForBox(cdp, 'Wieviel Aufgaben möchtest Du lösen?', '2');
 
-    // A task: its line and the prompt are each one text node; the input holds the answer.
+    // A task: its line and the prompt are each one text node, in words; the input holds the
+    // answer. An answer with a comma is asked for again.
     mark = await announcements(page);
     await keys.press('Enter');
     let { task } = await waitForTask(page);
-    const taskLine = `${task.p} % von ${task.G} kg sind.....`;
+    const taskLine = (t) => `${t.p} Prozent von ${t.G} kg sind.....`;
     heard = await heardSince(page, mark, 'Mein Ergebnis in kg:');
-    expectHeardOnce(heard, ['Hinweis:', taskLine, 'Mein Ergebnis in kg:'], 'the first task');
-    tree = await waitForLines(cdp, [taskLine, 'Mein Ergebnis in kg:',
-        'Bei Dezimalbrüchen ist das K O M M A durch einen P U N K T zu ersetzen !']);
-    assert.deepEqual(await rowTexts(cdp, 17), [taskLine], 'the task line, one text node');
+    expectSaidInOrder(heard, ['Hinweis:', 'Bei Dezimalbrüchen ist das Komma durch einen Punkt zu ersetzen!',
+        'Runde auf zwei Stellen nach dem Punkt!', 'Prozentrechnung:', taskLine(task), 'Mein Ergebnis in kg:'],
+    'the first task');
+    tree = await waitForLines(cdp, [taskLine(task), 'Mein Ergebnis in kg:',
+        'Bei Dezimalbrüchen ist das Komma durch einen Punkt zu ersetzen!']);
+    assert.deepEqual(await rowTexts(cdp, 17), [taskLine(task)], 'the task line, one text node');
     assert.deepEqual(await rowTexts(cdp, 20), ['Mein Ergebnis in kg:'], 'the prompt, one text node');
     await waitForBox(cdp, 'Mein Ergebnis in kg:', '');
+    await typeSilently(page, keys, '1,5', 33, 20);
+    mark = await announcements(page);
+    await keys.press('Enter');
+    heard = await heardSince(page, mark, 'Mein Ergebnis in kg:');
+    assert.deepEqual(heard, ['Mein Ergebnis in kg:'], 'asked again');
+    await waitForCursor(page, 33, 20);
     await typeSilently(page, keys, answerFor(task), 33, 20);
     await waitForBox(cdp, 'Mein Ergebnis in kg:', answerFor(task));
 
     // The right answer: the confirmation during its pause, then the next task.
     mark = await announcements(page);
     await keys.press('Enter');
-    heard = await heardSince(page, mark, 'Alles klar, Käthe. Deine Lösung ist richtig.');
+    await heardSince(page, mark, 'Alles klar, Käthe. Deine Lösung ist richtig.');
     ({ task } = await waitForTask(page));
     heard = await heardSince(page, mark, 'Mein Ergebnis in kg:');
-    expectHeardOnce(heard, ['Alles klar, Käthe. Deine Lösung ist richtig.',
-        `${task.p} % von ${task.G} kg sind.....`, 'Mein Ergebnis in kg:'], 'the right answer and the next task');
+    expectSaidInOrder(heard, ['Alles klar, Käthe. Deine Lösung ist richtig.', taskLine(task),
+        'Mein Ergebnis in kg:'], 'the right answer and the next task');
 
-    // A wrong answer: the whole worked solution and the prompt under it, each line once.
+    // A wrong answer: the worked solution in words as soon as it is written, with the head
+    // line the drill wrote and erased; then the prompt under it.
     await typeSilently(page, keys, answerFor(task, 100), 33, 20);
-    const typed = await readScreen(page);
     mark = await announcements(page);
     await keys.press('Enter');
     await waitForScreen(page, 'enter_prompt');
-    const enterPrompt = 'Drücke bitte die <ENTER> - Taste um die Übung fortzusetzen !';
+    const enterPrompt = 'Drücke bitte die Enter - Taste um die Übung fortzusetzen!';
     heard = await heardSince(page, mark, enterPrompt);
-    snap = await readScreen(page);
-    assert.deepEqual([...heard].sort(), [...changedLines(typed, snap)].sort(), `the worked solution\n${dump(snap)}`);
-    assert.equal(heard.at(-1), enterPrompt, 'the prompt last');
-    expectHeardOnce(heard, [`gegeben: p = ${task.p} % gesucht: W`, `G = ${task.G} kg`], 'the worked solution');
+    const W = (task.p * task.G / 100).toFixed(2).replace('.', ' Punkt ');
+    assert.equal(heard.length, 2, `the solution, then the prompt: ${JSON.stringify(heard, null, 1)}`);
+    assert.match(heard[0], /^Schade Käthe\. Dein Ergebnis ist leider falsch\./);
+    expectSaidInOrder(heard, [`p gleich ${task.p} Prozent`, `G gleich ${task.G} kg`,
+        'Schritt 1: W durch G gleich p durch 100 Prozent.', 'Über Kreuz multiplizieren.',
+        'Schritt 2: W mal 100 Prozent gleich G mal p.', 'Geteilt durch 100 Prozent.',
+        'Schritt 3: W gleich G mal p durch 100 Prozent.',
+        `Schritt 4: W gleich ${task.G} kg mal ${task.p} Prozent durch 100 Prozent.`,
+        `Schritt 5: W gleich ${W} kg.`, enterPrompt], 'the worked solution');
+    assert.deepEqual(await rowTexts(cdp, 3), [heard[0]], 'the solution\'s words, its first row\'s line');
+    assert.deepEqual(await rowTexts(cdp, 9), [], 'the fraction\'s rows, in those words');
     await waitForBox(cdp, enterPrompt, '');
 
-    // The evaluation and its question, each line once.
+    // The evaluation and its question, in one text.
     mark = await announcements(page);
     await keys.press('Enter');
-    await waitForText(page, 12, 23, 'Arbeitszeit: ');
+    const evaluation = await waitForText(page, 12, 23, 'Arbeitszeit: ');
     await waitForCursor(page, 3, 24);
-    heard = await heardSince(page, mark, 'Gib entweder ein j oder ein n ein !');
-    const evaluation = await readScreen(page);
-    assert.deepEqual([...heard].sort(), [...changedLines(snap, evaluation)].sort(), `the evaluation\n${dump(evaluation)}`);
-    expectHeardOnce(heard, ['B E W E R T U N G', 'Du hast 2 Aufgaben bearbeitet.',
-        'Von den 2 Aufgaben waren 1 richtig und 1 falsch.', 'Na Käthe. Möchtest Du noch weitere Aufgaben lösen ?',
-        readable(textAt(evaluation, 12, 23, 30))], 'the evaluation');
+    heard = await heardSince(page, mark, 'Gib entweder ein j oder ein n ein!');
+    const workingTime = textAt(evaluation, 12, 23, 30).replace(/\s+/g, ' ').trim();
+    assert.equal(heard.length, 1, JSON.stringify(heard));
+    expectSaidInOrder(heard, ['Bewertung', 'Du hast 2 Aufgaben bearbeitet.',
+        'Von den 2 Aufgaben waren 1 richtig und 1 falsch.', 'Bei einer Leistungskontrolle würde Deine Leistung mit',
+        'Punkten von 10 möglichen Punkten bewertet.', 'Na Käthe. Möchtest Du noch weitere Aufgaben lösen?',
+        'Gib entweder ein j oder ein n ein!', workingTime], 'the evaluation');
 
     // The farewell's staircase is one line, then the offer to start again.
     mark = await announcements(page);
     await keys.key('n');
     heard = await heardSince(page, mark, 'Noch einmal? Eine Taste drücken oder auf den Bildschirm tippen.');
-    expectHeardOnce(heard, ['Tschüss ,Käthe bis zum nächsten Mal.'], 'the farewell');
+    expectSaidInOrder(heard, ['Tschüss, Käthe bis zum nächsten Mal.', 'Last Update: 26. September 2009',
+        'Noch einmal?'], 'the farewell');
     assert.deepEqual(errors, []);
     await context.close();
 });

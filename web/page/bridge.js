@@ -23,9 +23,11 @@ export function createBridge({screenElement, again, grid, field, keys, speech, i
         return key;
     }
 
-    // Pauses run on the page's clock, to the deadline the drill keeps.
+    // Pauses run on the page's clock, to the deadline the drill keeps. A pause of more than
+    // half a second lets a screen reader say what is new (the title's half-second steps
+    // build up to its prompt, and are said with it).
     async function sleepUntil(deadline) {
-        if (deadline - now() >= 500) speech.announce(false);
+        if (deadline - now() > 500) speech.announce(false);
         setState('pause');
         for (;;) {
             const left = deadline - now();

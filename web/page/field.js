@@ -1,7 +1,7 @@
 // The line being typed: where it starts on the screen, the prompt before it, and what the
 // drill's own editing has made of it so far. The speech and the input element both go by it.
 import {kColumns} from './geometry.js';
-import {readable} from './text.js';
+import {readable, spoken} from './text.js';
 
 export function createField(grid) {
     let row = -1;    // 0-based
@@ -41,11 +41,12 @@ export function createField(grid) {
             const base = row * kColumns;
             return grid.chars.slice(base + start, base + Math.max(start, grid.cursorX - 1)).join('');
         },
-        // What the line answers: the words before it, or else its row.
+        // What the line answers, as a screen reader says it: the words before it, or else
+        // its row.
         prompt() {
             const base = row * kColumns;
-            return readable(grid.chars, base, base + start) || readable(grid.chars, base, base + kColumns) ||
-                'Eingabe';
+            const words = readable(grid.chars, base, base + start) || readable(grid.chars, base, base + kColumns);
+            return words ? spoken(words) : 'Eingabe';
         },
     };
 }

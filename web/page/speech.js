@@ -41,7 +41,7 @@ export function createSpeech({region, grid, field, delay = 100, timers = globalT
         }
         // The drill asks for the same line again (it did not take what was entered): the
         // prompt once more, so that the learner knows.
-        if (typing && lines.length === 0 && lastKey === kEnter) add(spoken(field.prompt()));
+        if (typing && lines.length === 0 && lastKey === kEnter) add(field.prompt());
         if (extra) add(spoken(extra));
         if (lines.length === 0) return;
         region.textContent = '';
