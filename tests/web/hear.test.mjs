@@ -1,0 +1,281 @@
+// What a blind pupil hears: Orca reads the page in Firefox ESR while a whole short drill is
+// played with real keys, and the test compares its speech with what the pupil must hear,
+// step by step (tests/web/screen_reader.mjs starts the screen reader and writes its speech
+// to a transcript).
+//
+//   node --test tests/web/hear.test.mjs          (the page: PROZENT_PAGE or build-web/prozent.html)
+//   node tests/web/hear.test.mjs build-web/prozent.html
+//
+// PROZENT_HEAR_KEEP=1 keeps the stack's folder (transcript, Orca's debug log, the logs of
+// speech-dispatcher and the X server) and names it.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { after, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { pageUrl } from './drill_page.mjs';
+import {
+    formatTranscript, kPackages, matchesIn, punctuationLevel, startScreenReader,
+} from './screen_reader.mjs';
+
+// The pupil's name: with a letter a German keyboard lacks (the X layout is Turkish).
+const kName = 'Ayşe';
+
+// Words as heard, whole words only: `source` is a pattern over the words of the transcript
+// (lower case, punctuation gone, single blanks).
+const words = (source) => new RegExp(`(?<![\\p{L}\\p{N}])(?:${source})(?![\\p{L}\\p{N}])`, 'giu');
+const kg = '(?:kg|kilogramm)';
+const decimal = (value) => {
+    const [whole, part] = value.split('.');
+    return `${whole} (?:punkt |komma )?${part}`;
+};
+
+// What the pupil hears at each step: in this order, each once within the step (from the
+// key that began it to the key that ends it). A string is matched by its words, blanks,
+// case and punctuation aside; a pattern by words(). `anywhere` leaves an entry out of the
+// order. Steps without an entry here are only listened to.
+const kHeard = {
+    title: [
+        { what: 'the title box', says: words('formale aufgaben zur prozentrechnung ab (?:kl|klasse) 7') },
+        { what: 'the title box', says: 'Typ 1 - Prozentwert gesucht' },
+        { what: 'the title box', says: 'Erstellt als freies Übungsprogramm für Schulen' },
+        { what: 'the name prompt', says: 'Gib bitte Deinen Vornamen ein und drücke anschließend <ENTER> !' },
+        { what: 'the name prompt', says: 'Vorname:' },
+    ],
+    introduction: [
+        { what: 'the greeting, with the name', says: `Hallo ${kName} !` },
+        { what: 'the introduction', says: 'Ich stelle Dir einige Grundaufgaben in Mathematik.' },
+    ],
+    count: [
+        { what: 'the count question', says: 'Wieviel Aufgaben möchtest Du lösen ?' },
+    ],
+    countAgain: [
+        { what: 'the count question, asked again', says: 'Wieviel Aufgaben möchtest Du lösen ?' },
+    ],
+    firstTask: ({ p, G }) => [
+        { what: 'the task line, "%" as "Prozent"', says: words(`${p} prozent von ${G} ${kg} sind`) },
+    ],
+    right: ({ p, G }) => [
+        { what: 'the confirmation', says: `Alles klar, ${kName}. Deine Lösung ist richtig.` },
+        { what: 'the next task line, "%" as "Prozent"', says: words(`${p} prozent von ${G} ${kg} sind`) },
+    ],
+    wrong: ({ p, G, W }) => [
+        { what: 'the head line', says: `Schade ${kName}, Dein Ergebnis ist leider falsch.` },
+        { what: 'the given values', says: words(`gegeben p gleich ${p} prozent g gleich ${G} ${kg}`) },
+        { what: 'step 1', says: words('w durch g gleich p durch 100 prozent') },
+        { what: 'step 2', says: words('w mal 100 prozent gleich g mal p') },
+        { what: 'step 3', says: words('w gleich g mal p durch 100 prozent') },
+        { what: 'step 4', says: words(`w gleich ${G} ${kg} mal ${p} prozent durch 100 prozent`) },
+        { what: 'step 5', says: words(`w gleich ${decimal(W)} ${kg}`) },
+        { what: 'the Enter prompt', says: 'Drücke bitte die <ENTER> - Taste um die Übung fortzusetzen !' },
+    ],
+    evaluation: ({ minutes, seconds }) => [
+        { what: 'the heading, one word', says: 'Bewertung' },
+        { what: 'the tasks worked', says: 'Du hast 2 Aufgaben bearbeitet.' },
+        { what: 'right and wrong', says: 'Von den 2 Aufgaben waren 1 richtig und 1 falsch.' },
+        {
+            what: 'the points',
+            says: 'Bei einer Leistungskontrolle würde Deine Leistung mit 5 Punkten von 10 möglichen Punkten bewertet.',
+        },
+        {
+            what: 'the working time', anywhere: true,
+            says: words(`arbeitszeit ${minutes} (?:min|minuten?) ${seconds} (?:s|sekunden?)`),
+        },
+        { what: 'the question', says: `Na ${kName}. Möchtest Du noch weitere Aufgaben lösen ?` },
+        { what: 'the question', says: 'Gib entweder ein j oder ein n ein !' },
+    ],
+    farewell: [
+        { what: 'the farewell, once', says: `Tschüss ,${kName} bis zum nächsten Mal.` },
+    ],
+};
+
+// Listening: a step is over once all it should say has been said and speech has then been
+// quiet for kSettle (so that a repetition shows), or once speech has been quiet for kGiveUp
+// (what is missing then is missing).
+const kSettle = 2_000;
+const kGiveUp = 8_000;
+const kPageTimeout = 90_000; // the page reaching a screen, on a busy machine
+
+const page = process.argv[2] ?? process.env.PROZENT_PAGE ??
+    fileURLToPath(new URL('../../build-web/prozent.html', import.meta.url));
+
+// The programs the screen reader's stack runs, and the Debian packages that bring them.
+function missingPrograms() {
+    return ['orca', 'speech-dispatcher', 'Xvfb', 'xdotool', 'setxkbmap', 'dbus-daemon', 'firefox-esr']
+        .filter((program) => spawnSync('sh', ['-c', `command -v ${program}`]).status !== 0);
+}
+
+let reader = null;
+after(async () => {
+    const begun = Date.now();
+    await reader?.close();
+    console.log(`the screen reader's stack ended in ${((Date.now() - begun) / 1000).toFixed(1)} s`);
+});
+
+// The screen as the DOM has it: the drill's state, the input's line, the rows' text.
+function snapshot() {
+    return reader.page.evaluate(() => ({
+        state: document.getElementById('screen')?.dataset.state,
+        typed: document.getElementById('keys')?.value,
+        rows: [...document.querySelectorAll('[data-row]')]
+            .sort((a, b) => Number(a.dataset.row) - Number(b.dataset.row))
+            .map((row) => row.textContent),
+    }));
+}
+
+// Waits until `ready` gives something for the screen; gives that.
+async function waitForScreen(what, ready) {
+    let last = null;
+    for (const end = Date.now() + kPageTimeout; Date.now() < end;) {
+        last = await snapshot();
+        const values = ready(last);
+        if (values) return values;
+        await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+    throw new Error(`the page never showed ${what}; it shows (${last?.state}, typed '${last?.typed}'):\n` +
+                    `${last?.rows.map((r, i) => `${String(i + 1).padStart(2)}|${r.trimEnd()}`).join('\n')}`);
+}
+
+const waiting = (shown) => shown.state === 'key';
+const row = (shown, number) => shown.rows[number - 1] ?? '';
+
+function taskOn(shown) {
+    const m = row(shown, 17).match(/(\d+) % von (\d+) kg sind/);
+    if (!m) return null;
+    const p = Number(m[1]);
+    const G = Number(m[2]);
+    const hundredths = p * G;
+    const W = `${Math.floor(hundredths / 100)}.${String(hundredths % 100).padStart(2, '0')}`;
+    return { p, G, W };
+}
+
+// Listens from utterance `from` on until the step is over (see kSettle).
+async function listen(from, expected) {
+    let count = -1;
+    let since = Date.now();
+    for (const end = Date.now() + 300_000; Date.now() < end;) {
+        const heard = reader.utterances();
+        const speaking = heard.length > 0 && !heard.at(-1).done && !heard.at(-1).cut;
+        if (heard.length !== count || speaking) {
+            count = heard.length;
+            since = Date.now();
+        }
+        const quiet = Date.now() - since;
+        const all = expected.every((e) => matchesIn(heard, e.says, from).length > 0);
+        if (quiet >= (all ? kSettle : kGiveUp)) return;
+        await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    throw new Error(`speech never ended:\n${reader.transcript(from)}`);
+}
+
+// What is wrong with what a step made heard, in utterances `from` to `to`.
+function faults(step, heard) {
+    const found = [];
+    const problems = [];
+    for (const e of step.expected) {
+        const matches = matchesIn(heard, e.says, step.from, step.to);
+        const said = `${e.what} (${e.says})`;
+        if (matches.length === 0) {
+            problems.push(`not heard: ${said}`);
+            continue;
+        }
+        if (matches.length > 1) problems.push(`heard ${matches.length} times: ${said}`);
+        const cut = heard.slice(matches[0].first, matches[0].last + 1).some((u) => u.cut);
+        if (cut) problems.push(`cut off by what came next: ${said}`);
+        if (!e.anywhere) found.push({ said, at: matches[0].at });
+    }
+    for (let i = 1; i < found.length; ++i) {
+        if (found[i].at < found[i - 1].at) problems.push(`heard before ${found[i - 1].said}: ${found[i].said}`);
+    }
+    return problems;
+}
+
+// The whole transcript, each step's part under its name.
+function transcriptBySteps(steps, heard) {
+    const parts = [`--- before the page\n${formatTranscript(heard.slice(0, steps[0]?.from ?? heard.length))}`];
+    for (const s of steps) parts.push(`--- ${s.name}\n${formatTranscript(heard.slice(0, s.to ?? heard.length), s.from)}`);
+    return parts.join('\n');
+}
+
+function printTranscript(steps) {
+    console.log(`\nThe whole transcript (punctuation "${punctuationLevel()}"):\n` +
+                `${transcriptBySteps(steps, reader.utterances())}`);
+}
+
+test(`a blind pupil hears the drill: Orca in Firefox ESR, punctuation "${punctuationLevel()}"`, {
+    timeout: 1_200_000,
+}, async (t) => {
+    const missing = missingPrograms();
+    assert.deepEqual(missing, [], `missing programs: apt-get install ${kPackages.join(' ')}`);
+    const url = pageUrl(page);
+    const begun = Date.now();
+    reader = await startScreenReader();
+    t.diagnostic(`the screen reader's stack: ${reader.times().join(', ')}`);
+
+    const steps = [];
+    // A step: the keys, then the screen they lead to (`ready` gives its values), then what
+    // is heard meanwhile. Should the page or speech fail the drill, the transcript tells.
+    const step = async (title, keys, what, ready, expected = []) => {
+        const from = reader.utterances().length;
+        if (steps.length) steps.at(-1).to = from;
+        steps.push({ name: title, from, to: undefined, expected: [] });
+        try {
+            await keys();
+            const values = await waitForScreen(what, ready);
+            steps.at(-1).expected = typeof expected === 'function' ? expected(values) : expected;
+            await listen(from, steps.at(-1).expected);
+            return values;
+        } catch (e) {
+            printTranscript(steps);
+            throw e;
+        }
+    };
+
+    await step('the page opens', () => reader.open(url), 'the name prompt',
+        (s) => waiting(s) && row(s, 18).includes('Vorname:') && {}, kHeard.title);
+    await step(`the name typed: ${kName}`, () => reader.type(kName), 'the name in the input',
+        (s) => s.typed === kName && {});
+    await step('Enter: the introduction', () => reader.press('Return'), 'the introduction',
+        (s) => waiting(s) && s.rows.some((r) => r.includes(`Hallo ${kName} !`)) && {}, kHeard.introduction);
+    await step('Enter: the count question', () => reader.press('Return'), 'the count question',
+        (s) => waiting(s) && row(s, 17).includes('Wieviel Aufgaben') && {}, kHeard.count);
+    await step('11 typed', () => reader.type('11'), 'the count typed', (s) => s.typed === '11' && {});
+    await step('Enter: 11 rejected, asked again', () => reader.press('Return'), 'the count asked again',
+        (s) => waiting(s) && s.typed === '' && row(s, 17).includes('Wieviel Aufgaben') && {}, kHeard.countAgain);
+    await step('2 typed', () => reader.type('2'), 'the count typed', (s) => s.typed === '2' && {});
+    const first = await step('Enter: the first task', () => reader.press('Return'), 'the first task',
+        (s) => waiting(s) && s.typed === '' && taskOn(s), kHeard.firstTask);
+    await step(`the right answer typed: ${first.W}`, () => reader.type(first.W), 'the answer typed',
+        (s) => s.typed === first.W && {});
+    const second = await step('Enter: right, the second task', () => reader.press('Return'), 'the second task',
+        (s) => waiting(s) && s.typed === '' && taskOn(s), kHeard.right);
+    const wrongAnswer = (Number(second.W) + 1).toFixed(2);
+    await step(`a wrong answer typed: ${wrongAnswer}`, () => reader.type(wrongAnswer), 'the answer typed',
+        (s) => s.typed === wrongAnswer && {});
+    await step('Enter: wrong, the worked solution', () => reader.press('Return'), 'the Enter prompt',
+        (s) => waiting(s) && row(s, 24).includes('Drücke bitte die <ENTER>') && second, kHeard.wrong);
+    await step('Enter: the evaluation', () => reader.press('Return'), 'the evaluation',
+        (s) => {
+            const time = row(s, 23).match(/Arbeitszeit:\s*(\d+)\s*min\s*(\d+)\s*s/);
+            return waiting(s) && time && { minutes: Number(time[1]), seconds: Number(time[2]) };
+        }, kHeard.evaluation);
+    await step('n: the farewell', () => reader.press('n'), 'the farewell',
+        (s) => s.state === 'restart' && s.rows.some((r) => r.includes('Tschüss')) && {}, kHeard.farewell);
+
+    const heard = reader.utterances();
+    steps.at(-1).to = heard.length;
+    t.diagnostic(`heard ${heard.length} utterances in ${((Date.now() - begun) / 1000).toFixed(0)} s`);
+
+    // Each step's faults as a test of its own, so that every step is reported; the whole
+    // transcript once should any fail.
+    let failed = false;
+    for (const s of steps) {
+        const problems = faults(s, heard);
+        failed ||= problems.length > 0;
+        await t.test(s.name, () => {
+            assert.deepEqual(problems, [], `${s.name}:\n${problems.join('\n')}\n` +
+                             `heard in this step:\n${formatTranscript(heard.slice(0, s.to), s.from)}`);
+        });
+    }
+    if (failed) printTranscript(steps);
+});
