@@ -107,12 +107,11 @@ void Page::delay(int ms) {
     // Pauses that follow one another closely (an animation) run on one chain of
     // deadlines, so that neither the drawing between them nor a wake a little late (the
     // browser busy for a moment) adds up; after anything longer (a key read) the chain
-    // starts afresh from now.
+    // starts afresh from now. A late wake is made up on the next pause, but never by more
+    // than half of it, so that the steps of an animation stay apart.
     const double now = emscripten_get_now();
     const bool chained = chained_ && now < woke_ + kChainSlackMs && woke_ < due_ + kLateWakeMs;
-    due_ = (chained ? due_ : now) + ms;
-    // The first pause: the page showed its screen before the drill started, and the learner
-    // has seen it since then.
+    due_ = chained ? std::max(due_ + ms, now + ms / 2.0) : now + ms;
     // The first pause: the page painted the first screen before the drill started, and the
     // learner has seen it since then. Should the drill start later than its first pause was
     // due, it goes on from now, the pauses after it whole.

@@ -322,13 +322,14 @@ function lowContrast(page) {
 // colours stay the default look, and some of their pairs fall short by design); with more
 // contrast asked for, every rule, and every written character at 4.5:1 or more.
 async function checkScreen(page, what) {
-    await page.emulateMedia({ contrast: 'no-preference' });
     assert.deepEqual(await axeViolations(page, { 'color-contrast': { enabled: false } }), [], `${what}: axe-core`);
     assert.notDeepEqual(await lowContrast(page), [], `${what}: the PC's colours in the default look`);
-    await page.emulateMedia({ contrast: 'more' });
+    await page.click('#contrast');
+    assert.equal(await page.getAttribute('#contrast', 'aria-checked'), 'true');
     assert.deepEqual(await axeViolations(page), [], `${what}, more contrast: axe-core`);
     assert.deepEqual(await lowContrast(page), [], `${what}, more contrast`);
-    await page.emulateMedia({ contrast: 'no-preference' });
+    await page.click('#contrast');
+    assert.notDeepEqual(await lowContrast(page), [], `${what}: the switch off again`);
 }
 
 // The cursor's bar against the cell under it, the borders of the runs at three cells.
@@ -412,6 +413,66 @@ test('axe-core at every kind of screen; more contrast, forced colours, reduced m
     await context.close();
 });
 
+// --- The switches.
+
+test('the contrast switch: on at first where the system asks for more, then its own; switches easy to hit, their focus seen', async () => {
+    const { context, page, keys, errors } = await openInChromium(
+        browser, { viewport: { width: 1024, height: 600 }, contrast: 'more', bypassCSP: true }, [soundStub, recordAccess]);
+    await page.goto(url);
+    await waitForScreen(page, 'title');
+    const state = () => page.evaluate(() => ({
+        focused: document.activeElement.id, checked: document.getElementById('contrast').getAttribute('aria-checked'),
+    }));
+    assert.equal((await state()).checked, 'true', 'more contrast asked for: the switch on');
+    assert.deepEqual(await lowContrast(page), [], 'the title in more contrast');
+
+    // By the keyboard: Tab to it after the sound switch; Space and Enter work it, and reach
+    // no prompt; the system's wish no longer counts.
+    await keys.press('Tab');
+    await keys.press('Tab');
+    assert.deepEqual(await state(), { focused: 'contrast', checked: 'true' });
+    await keys.press('Space');
+    assert.deepEqual(await state(), { focused: 'contrast', checked: 'false' });
+    assert.notDeepEqual(await lowContrast(page), [], 'the PC\'s colours again');
+    await keys.press('Enter');
+    await keys.press('Enter');
+    assert.deepEqual(await state(), { focused: 'contrast', checked: 'false' });
+    await keys.press('Shift+Tab');
+    await keys.press('Shift+Tab');
+    assert.equal((await state()).focused, 'keys');
+    const snap = await readScreen(page);
+    assert.deepEqual(snap.cursor, { column: 21, row: 18 }, `the name prompt as it was\n${dump(snap)}`);
+    assert.equal(textAt(snap, 12, 18, 12), 'Vorname:    ');
+
+    // Targets of 24 x 24 CSS px at least (44 on a touch screen: the phone tests), in a line
+    // of their own below the screen and the line below it, within the window.
+    const boxes = await page.evaluate(() => [...document.querySelectorAll('#switches button:not([hidden])')]
+        .map((b) => b.getBoundingClientRect().toJSON()));
+    const again = await page.evaluate(() => document.getElementById('again').getBoundingClientRect().toJSON());
+    assert.equal(boxes.length, 2, JSON.stringify(boxes));
+    for (const box of boxes) {
+        assert.ok(box.width >= 24 && box.height >= 24, `a switch of ${box.width} x ${box.height}`);
+        assert.ok(box.top >= again.bottom && box.bottom <= 600, `a switch at ${JSON.stringify(box)} below ${JSON.stringify(again)}`);
+    }
+
+    // The focus ring stands out from the switch in every colour mode.
+    await keys.press('Tab');
+    await keys.press('Tab');
+    for (const mode of [{ forcedColors: 'none' }, { forcedColors: 'active', colorScheme: 'light' },
+        { forcedColors: 'active', colorScheme: 'dark' }]) {
+        await page.emulateMedia(mode);
+        const ring = await page.evaluate(() => {
+            const style = getComputedStyle(document.activeElement);
+            const body = getComputedStyle(document.body);
+            return { outline: style.outlineColor, width: parseFloat(style.outlineWidth), face: style.backgroundColor, around: body.backgroundColor };
+        });
+        assert.ok(ring.width >= 2 && ring.outline !== ring.face && ring.outline !== ring.around,
+                  `${JSON.stringify(mode)}: the focus ring ${JSON.stringify(ring)}`);
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
 // --- The sound switch.
 
 test('the sound switch: reached by Tab and the mouse, silences the bell, which then flashes', async () => {
@@ -456,10 +517,10 @@ test('the sound switch: reached by Tab and the mouse, silences the bell, which t
     assert.ok(flashes[0].style !== 'none' && flashes[0].width >= 2, `the border flashes: ${JSON.stringify(flashes[0])}`);
 
     // A click turns the sound on again, without moving on the drill or ending its wait.
-    await page.click('[role="switch"]');
-    await page.click('[role="switch"]');
-    await page.click('[role="switch"]');
-    assert.equal(await page.locator('[role="switch"]').textContent(), 'Ton an');
+    await page.click('#sound');
+    await page.click('#sound');
+    await page.click('#sound');
+    assert.equal(await page.locator('#sound').textContent(), 'Ton an');
     snap = await readScreen(page);
     assert.deepEqual(snap.cursor, { column: 10, row: 24 });
     await keys.press('Enter');

@@ -290,7 +290,7 @@ export async function cellFault(page) {
 }
 
 // The line below the grid, when one shows: its text and whether it lies below the grid.
-// Controls (the sound switch) are no such line.
+// Controls (the switches) and what holds them are no such line.
 export async function lineBelow(page) {
     return page.evaluate(() => {
         const rows = [...document.querySelectorAll('[data-row]')];
@@ -305,7 +305,7 @@ export async function lineBelow(page) {
             return e.checkVisibility();
         };
         const shown = [...document.body.querySelectorAll('*')].filter((e) => {
-            if (grid.contains(e) || e.contains(grid) || e.closest('button') ||
+            if (grid.contains(e) || e.contains(grid) || e.closest('button') || e.querySelector('button') ||
                 ['SCRIPT', 'STYLE', 'NOSCRIPT', 'TEXTAREA', 'INPUT'].includes(e.tagName)) return false;
             return seen(e) && e.innerText.trim() !== '';
         });

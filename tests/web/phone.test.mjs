@@ -443,10 +443,11 @@ test('tablets and laptops keep the whole screen', async () => {
         const layout = await readLayout(page);
         const { width, height } = larger.options.viewport;
         assert.ok(layout.rows.every((r) => within(r, layout.view)), `${larger.name}: all 25 rows in view`);
-        // As large as fits: the width used, or the height for the screen and a line below.
+        // As large as fits: the width used, or the height for the screen, a line below and
+        // the switches.
         const screenWidth = layout.screen.right - layout.screen.left;
         const rowHeight = layout.rows[0].bottom - layout.rows[0].top;
-        assert.ok(screenWidth >= 0.9 * width || (rowHeight + 1) * 26.25 > height,
+        assert.ok(screenWidth >= 0.9 * width || (rowHeight + 1) * 27.5 > height,
                   `${larger.name}: the screen ${fmt(layout.screen)} fills the window`);
         assert.equal(illegible(layout), null, larger.name);
         figures.set(`${larger.name} ${width} x ${height}, whole screen`, cellSize(layout));

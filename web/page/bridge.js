@@ -18,6 +18,7 @@ export function createBridge({screenElement, again, grid, field, keys, speech, i
         input.mirror();
         speech.announce(true);
         setState('key');
+        grid.forgetWritten();
         const key = await keys.wait();
         setState('run');
         return key;

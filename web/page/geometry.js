@@ -3,18 +3,25 @@
 
 export const kColumns = 80;
 export const kRows = 25;
-export const kHeightInRows = 26.25; // the screen and the line below it
+export const kHeightInRows = 26.5;  // the screen, the line below it and the gaps: the switches' top
 export const kLegibleFont = 14;     // CSS px: the smallest type the learner works with
 export const kRowPerEm = 1.15;      // a row's height per em of its type, room for every glyph
 const kCellShape = 2;               // a cell is about twice as high as wide, like a PC's text cell
 const kWidestCell = 1 / 1.8;        // of the row height, when whole rows leave room to spare
 
-// The size that shows the whole screen and the line below it in `width` x `height` CSS px:
-// rows whole CSS pixels high, so that every row's text sits alike in its row; cells whole
-// device pixels wide. `advance` is the font's advance per em.
-export function wholeSize(width, height, dpr, advance) {
-    const row = Math.max(
-        2, Math.floor(Math.min((width / kColumns) * kCellShape, height / kHeightInRows)));
+// The height of everything the page shows for rows of `row` CSS px: the screen, the line
+// below it, and the switches below that, which are at least `bar` CSS px high.
+export function contentHeight(row, bar) {
+    return kHeightInRows * row + Math.max(row, bar);
+}
+
+// The size that shows the whole screen, the line below it and the switches in `width` x
+// `height` CSS px: rows whole CSS pixels high, so that every row's text sits alike in its
+// row; cells whole device pixels wide. `advance` is the font's advance per em; `bar` the
+// switches' least height.
+export function wholeSize(width, height, dpr, advance, bar = 24) {
+    const tallest = Math.min(height / (kHeightInRows + 1), (height - bar) / kHeightInRows);
+    const row = Math.max(2, Math.floor(Math.min((width / kColumns) * kCellShape, tallest)));
     const cell = Math.max(1, Math.floor(Math.min(width / kColumns, row * kWidestCell) * dpr)) / dpr;
     return {cell, row, font: Math.min(cell / advance, row / kRowPerEm)};
 }
@@ -30,11 +37,11 @@ export function legibleSize(dpr, advance, floor = kLegibleFont) {
 // the whole screen where that is legible, otherwise the legible size with part of the
 // screen in view. `zoom` is the browser's zoom since the page loaded: the screen keeps the
 // size it had before, so that it grows as the rest of the text does, and fits no longer.
-export function screenSize(width, height, dpr, zoom, advance, floor = kLegibleFont) {
-    const whole = wholeSize(width * zoom, height * zoom, dpr, advance);
+export function screenSize(width, height, dpr, zoom, advance, floor = kLegibleFont, bar = 24) {
+    const whole = wholeSize(width * zoom, height * zoom, dpr, advance, bar);
     if (whole.font < floor) return {...legibleSize(dpr, advance, floor), fits: false};
     const fits = zoom <= 1 ||
-        (kColumns * whole.cell <= width + 0.01 && kHeightInRows * whole.row <= height + 0.01);
+        (kColumns * whole.cell <= width + 0.01 && contentHeight(whole.row, bar) <= height + 0.01);
     return {...whole, fits};
 }
 

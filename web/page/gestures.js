@@ -3,13 +3,14 @@
 // tap does either. A wheel or touchpad pans. A tap or click anywhere focuses the input (and
 // so opens an on-screen keyboard), unless it ended a selection of text to copy; after the
 // farewell it starts afresh.
+//   controls     the switches and buttons, whose clicks are their own
 //   onTap()      at every click, before anything else (the sound wakes then)
 //   restart()    wakes the offer to start afresh, if it waits
 const kTapSlop = 10;     // CSS px a finger may move and still tap
 const kDoubleTap = 350;  // ms between the taps of a double tap
 const kFlingDecay = 325; // ms the finger's last speed carries a flung view on
 
-export function createGestures({win, doc, view, input, inputElement, soundSwitch, onTap, restart}) {
+export function createGestures({win, doc, view, input, inputElement, controls, onTap, restart}) {
     const v = view.state;
     let drag = null;
     let pinch = null; // {apart: the fingers' first distance, ours: the gesture is the page's, done}
@@ -122,8 +123,9 @@ export function createGestures({win, doc, view, input, inputElement, soundSwitch
 
     doc.addEventListener('click', (e) => {
         onTap();
-        if (e.target === soundSwitch) {
-            if (e.detail > 0) input.focus(); // clicked: typing goes on; by key: it keeps the focus
+        if (controls.includes(e.target)) {
+            // Clicked, typing goes on; worked by a key, the control keeps the focus.
+            if (e.detail > 0) input.focus();
             return;
         }
         restart();

@@ -49,6 +49,7 @@ export function createGrid({screenElement, cursor, movers}) {
     const rows = [];
     let cursorX = 1;
     let cursorY = 1;
+    let written = null; // the cells of text written since forgetWritten(), 1-based, inclusive
     let blocks = []; // {first, last (1-based rows), text}: the drill's words for those rows
 
     // Row y's line (0-based) for a screen reader; empty for decoration and within a block.
@@ -111,7 +112,9 @@ export function createGrid({screenElement, cursor, movers}) {
             const at = changes[i];
             const look = changes[i + 1];
             const row = (at / kColumns) | 0;
-            cells.chars[at] = String.fromCodePoint(look & 0x1fffff);
+            const code = look & 0x1fffff;
+            if (code !== 0x20) note(at % kColumns + 1, row + 1);
+            cells.chars[at] = String.fromCodePoint(code);
             cells.foregrounds[at] = (look >>> 21) & 15;
             const bg = (look >>> 25) & 15;
             if (bg !== cells.backgrounds[at]) {
@@ -128,6 +131,17 @@ export function createGrid({screenElement, cursor, movers}) {
         if (x !== cursorX || y !== cursorY) placeCursor(x, y);
         const at = (y - 1) * kColumns + x - 1;
         cursor.className = 'cursor f' + cells.foregrounds[at] + ' over' + cells.backgrounds[at];
+    }
+
+    function note(x, y) {
+        if (!written) {
+            written = {left: x, right: x, top: y, bottom: y};
+            return;
+        }
+        written.left = Math.min(written.left, x);
+        written.right = Math.max(written.right, x);
+        written.top = Math.min(written.top, y);
+        written.bottom = Math.max(written.bottom, y);
     }
 
     // The drill's words for blocks of rows (page.cpp): per block its first and last row
@@ -155,6 +169,11 @@ export function createGrid({screenElement, cursor, movers}) {
         paint,
         setSpoken,
         lineOf,
+        // Where text was written since forgetWritten() (blanks are no text), or null.
+        written: () => written,
+        forgetWritten() {
+            written = null;
+        },
         // The blocks of rows with words of their own (read only).
         get blocks() {
             return blocks;

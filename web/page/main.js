@@ -19,9 +19,12 @@
 //   #again              the line below the screen, shown after the farewell
 //   #said               the live region: what changed on the screen, read out when the
 //                       drill waits for a key or pauses for a while
-//   #sound              the sound switch below the screen; without sound the bell flashes
-//                       the screen's border
+//   #switches           the line of controls below that: #sound, the sound switch (without
+//                       sound the bell flashes the screen's border); #contrast, the
+//                       contrast switch (the class contrast on #frame); #overview, the
+//                       whole screen and back, where only part of it is in view
 import {createBridge} from './bridge.js';
+import {createContrast} from './contrast.js';
 import {createField} from './field.js';
 import {createGestures} from './gestures.js';
 import {createGrid} from './grid.js';
@@ -41,6 +44,7 @@ const cursor = /** @type {HTMLElement} */ (screenElement.querySelector('.cursor'
 const inputElement = /** @type {HTMLTextAreaElement} */ (element('keys'));
 const again = element('again');
 const soundSwitch = element('sound');
+const controls = [soundSwitch, element('contrast'), element('overview')];
 
 // The rest of the page waits for the frame after the first: the first frame shows the
 // drill's first screen alone, the sooner. A hidden page makes no frames: there it is at once.
@@ -80,14 +84,20 @@ const input = createInput({
         speech.keyPressed(key);
         keys.push(key);
     },
-    ownKeys: [soundSwitch],
+    ownKeys: controls,
     onKeyDown: sound.wake,
 });
 const view = createView({
-    win, doc, frame, again, hint: element('hint'), soundSwitch, input: inputElement, grid,
+    win, doc, frame, again, hint: element('hint'), switches: element('switches'),
+    overviewButton: element('overview'), input: inputElement, grid,
+});
+createContrast({
+    button: element('contrast'),
+    frame,
+    preferred: !!(win.matchMedia && win.matchMedia('(prefers-contrast: more)').matches),
 });
 createGestures({
-    win, doc, view, input, inputElement, soundSwitch, onTap: sound.wake, restart: keys.wakeRestart,
+    win, doc, view, input, inputElement, controls, onTap: sound.wake, restart: keys.wakeRestart,
 });
 const bridge = createBridge({
     screenElement, again, grid, field, keys, speech, input, view, sound, now: () => performance.now(),

@@ -27,40 +27,13 @@ export function instantiate(module, imports) {
     }
 }
 
-// When the first screen was painted, on the page's clock (performance.now): the browser's
-// record of the first contentful paint where it keeps one, otherwise the frame after the
-// first, by when the first was painted; -1 for a hidden page, which paints nothing.
-export function whenPainted(win, doc, patience = 1000) {
+// When the first screen was painted, on the page's clock (performance.now): the task right
+// after the frame that showed it, by when every engine has painted that frame (the same in
+// all of them, where a record of the first paint comes late or not at all); -1 for a hidden
+// page, which paints nothing.
+export function whenPainted(win, doc) {
     return new Promise((resolve) => {
-        if (doc.visibilityState === 'hidden') {
-            resolve(-1);
-            return;
-        }
-        let frameAfter = -1;
-        let done = false;
-        const finish = (at) => {
-            if (done) return;
-            done = true;
-            resolve(at);
-        };
-        const Observer = win.PerformanceObserver;
-        const recorded = !!Observer && (Observer.supportedEntryTypes || []).includes('paint');
-        if (recorded) {
-            const observer = new Observer((list) => {
-                for (const entry of list.getEntries()) {
-                    if (entry.name !== 'first-contentful-paint') continue;
-                    observer.disconnect();
-                    finish(entry.startTime);
-                }
-            });
-            observer.observe({type: 'paint', buffered: true});
-        }
-        win.requestAnimationFrame(() => win.requestAnimationFrame(() => {
-            frameAfter = win.performance.now();
-            // Should the record not come (a browser may keep none for this page), the frame
-            // after the first stands for it.
-            if (!recorded) finish(frameAfter);
-            else win.setTimeout(() => finish(frameAfter), patience);
-        }));
+        if (doc.visibilityState === 'hidden') resolve(-1);
+        else win.requestAnimationFrame(() => win.setTimeout(() => resolve(win.performance.now())));
     });
 }

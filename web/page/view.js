@@ -2,17 +2,18 @@
 //
 // Where the whole screen is legible in the visible part of the window (the visual viewport,
 // so that an on-screen keyboard hides none of it), it fills that part. Where it would be
-// smaller than legible type (a phone), the screen shows at the legible size and only part of
-// it is in view ("reading"): at each key wait that part moves the least it must to show the
-// cursor and the text the learner answers; a drag pans it (see gestures.js); the overview
-// shows the whole screen and back. The frame moves by a transform, so the document itself
-// never scrolls.
+// smaller than legible type (a phone), or the learner has zoomed the page in since it
+// loaded (so that the text grows as zooming promises), only part of the screen is in view
+// ("reading"): at each key wait that part moves the least it must to show the cursor and the
+// text the learner answers, and at a pause to show the top of what the drill wrote since; a
+// drag or the wheel pans it (see gestures.js); the overview button (or a pinch) shows the
+// whole screen and back. The frame moves by a transform, so the document never scrolls.
 import {
-    kColumns, kHeightInRows, kLegibleFont, kRows, legibleSize, nearest, settle, wholeSize,
-    workCells,
+    contentHeight, kColumns, kLegibleFont, kRows, legibleSize, nearest, screenSize, settle,
+    wholeSize, workCells,
 } from './geometry.js';
 
-export function createView({win, doc, frame, again, hint, soundSwitch, input, grid}) {
+export function createView({win, doc, frame, again, hint, switches, overviewButton, input, grid}) {
     const reducedMotion = win.matchMedia ? win.matchMedia('(prefers-reduced-motion: reduce)') : null;
     const moving = () => !(reducedMotion && reducedMotion.matches);
 
@@ -34,28 +35,41 @@ export function createView({win, doc, frame, again, hint, soundSwitch, input, gr
         keyboardUp: false,
     };
     let waiting = false; // the drill waits for a key
+    let shownWritten = ''; // the span of new text the view last went to at a pause
+    // Browser zoom since the page loaded: the device pixel ratio against its first value.
+    // (A page opened zoomed fits as any other.)
+    const dprAtLoad = win.devicePixelRatio || 1;
+    // The smallest type the learner works with, from the browser's font size.
+    let legibleFont = kLegibleFont;
 
     // The font's advance per em. It is 0.6 in most monospace fonts, and so taken at first;
     // once the first screen is drawn, the font the page got is measured on a canvas (at
-    // 100 px, exact enough) when the page is next idle, and the screen fitted again should
-    // it differ. Measured before the first frame, it would hold that frame back by the time
-    // the browser takes to look the font up. (At the size in use the style sheet spaces the
-    // letters by the font's own advance, `1ch`.)
+    // 100 px, exact enough) when the page is next idle, as is the browser's font size (the
+    // legible floor grows with it), and the screen fitted again should either differ.
+    // Measured before the first frame, it would hold that frame back by the time the browser
+    // takes to look the font up. (At the size in use the style sheet spaces the letters by
+    // the font's own advance, `1ch`.)
     let advancePerEm = 0.6;
     function measureFont() {
+        const root = parseFloat(win.getComputedStyle(doc.documentElement).fontSize) || 16;
+        const floor = kLegibleFont * Math.max(1, root / 16);
+        let advance = advancePerEm;
         const measure = doc.createElement('canvas').getContext('2d');
-        if (!measure) return;
-        measure.font = '100px ' + win.getComputedStyle(frame).fontFamily;
-        const measured = measure.measureText('0'.repeat(kColumns)).width / (kColumns * 100);
-        if (measured > 0 && Math.abs(measured - advancePerEm) > 0.0005) {
-            advancePerEm = measured;
-            scheduleFit();
+        if (measure) {
+            measure.font = '100px ' + win.getComputedStyle(frame).fontFamily;
+            const measured = measure.measureText('0'.repeat(kColumns)).width / (kColumns * 100);
+            if (measured > 0) advance = measured;
         }
+        if (floor === legibleFont && Math.abs(advance - advancePerEm) <= 0.0005) return;
+        legibleFont = floor;
+        advancePerEm = advance;
+        scheduleFit();
     }
 
     // On a touch screen a line says how to get the on-screen keyboard, until it has shown
     // (or keys have come some other way).
     const touchScreen = !!(win.matchMedia && win.matchMedia('(pointer: coarse)').matches);
+    const bar = touchScreen ? 44 : 24; // the switches' least height, as the style sheet has it
     let keyboardSeen = !touchScreen;
     hint.hidden = keyboardSeen;
     const tallest = new Map(); // per viewport width, the tallest it was: no keyboard then
@@ -65,23 +79,25 @@ export function createView({win, doc, frame, again, hint, soundSwitch, input, gr
     // part in the layout, that costs next to nothing.
     function fit() {
         const v = win.visualViewport;
-        const zoom = v ? v.scale : 1;
-        const width = v ? v.width * zoom : win.innerWidth;
-        const height = v ? v.height * zoom : win.innerHeight;
+        const pinch = v ? v.scale : 1;
+        const width = v ? v.width * pinch : win.innerWidth;
+        const height = v ? v.height * pinch : win.innerHeight;
         const offsetLeft = v ? v.offsetLeft : 0;
         const offsetTop = v ? v.offsetTop : 0;
         const dpr = win.devicePixelRatio || 1;
-        let size = wholeSize(width, height, dpr, advancePerEm);
+        const zoom = dpr / dprAtLoad;
+        let size = screenSize(width, height, dpr, zoom, advancePerEm, legibleFont, bar);
         const wasSmall = view.small;
-        view.small = size.font < kLegibleFont;
+        view.small = !size.fits;
         view.reading = view.small && !view.overview;
         const portrait = width < height;
         // On a small screen the line about the keyboard takes a strip below the view.
-        const legible = legibleSize(dpr, advancePerEm);
+        const legible = legibleSize(dpr, advancePerEm, legibleFont);
         const hinted = !hint.hidden && view.small;
         const strip = hinted ? Math.ceil((portrait ? 2.5 : 1.5) * legible.row) : 0;
-        if (view.overview && view.small) size = wholeSize(width, height - strip, dpr, advancePerEm);
-        else if (view.reading) size = legible;
+        if (view.overview && view.small) size = {...wholeSize(width, height - strip, dpr, advancePerEm, bar), fits: true};
+        overviewButton.hidden = !view.small;
+        overviewButton.setAttribute('aria-pressed', String(view.overview && view.small));
         // The browser lays out in 64ths of a CSS pixel (or of a device pixel): whole device
         // pixels are exact in it only at some ratios.
         frame.classList.toggle('mend-seams', !Number.isInteger(64 / dpr));
@@ -94,7 +110,7 @@ export function createView({win, doc, frame, again, hint, soundSwitch, input, gr
         view.cell = size.cell;
         view.row = size.row;
         view.dpr = dpr;
-        view.zoomed = zoom > 1.001;
+        view.zoomed = pinch > 1.001;
         if (view.zoomed) return; // pinch-zoomed: the learner looks closer, leave it be
         const key = Math.round(width);
         tallest.set(key, Math.max(tallest.get(key) || 0, height));
@@ -103,7 +119,7 @@ export function createView({win, doc, frame, again, hint, soundSwitch, input, gr
         view.top = offsetTop;
         view.width = width;
         view.height = height - strip;
-        view.content = again.hidden ? kHeightInRows * size.row : again.offsetTop + again.offsetHeight;
+        view.content = again.hidden ? contentHeight(size.row, bar) : switches.offsetTop + switches.offsetHeight;
         let left = 0;
         let topEdge = 0;
         if (view.reading) {
@@ -116,12 +132,12 @@ export function createView({win, doc, frame, again, hint, soundSwitch, input, gr
             place('');
         } else {
             left = view.left + (width - kColumns * size.cell) / 2;
-            topEdge = view.top + (view.height - kHeightInRows * size.row) / 2;
+            topEdge = view.top + (view.height - contentHeight(size.row, bar)) / 2;
             left = Math.round(Math.max(0, left) * dpr) / dpr;
             topEdge = Math.round(Math.max(0, topEdge));
             frame.classList.remove('glide');
             frame.style.transform = '';
-            soundSwitch.style.right = '';
+            switches.style.paddingRight = '';
             frame.style.left = left + 'px';
             frame.style.top = topEdge + 'px';
         }
@@ -157,9 +173,9 @@ export function createView({win, doc, frame, again, hint, soundSwitch, input, gr
         frame.classList.toggle('glide', moving() && motion === 'glide');
         frame.classList.toggle('fling', moving() && motion === 'fling');
         frame.style.transform = `translate(${x}px, ${y}px)`;
-        // The sound switch keeps to the right edge of the view, not of the screen.
+        // The switches keep to the right edge of the view, not of the screen.
         const beyond = kColumns * view.cell - view.x - view.width;
-        soundSwitch.style.right = beyond > 0 ? beyond + 'px' : '';
+        switches.style.paddingRight = beyond > 0 ? beyond + 'px' : '';
     }
 
     // Where a move under way has taken the frame so far: the view stays there.
@@ -195,11 +211,31 @@ export function createView({win, doc, frame, again, hint, soundSwitch, input, gr
         place('glide');
     }
 
+    // At a pause: the view goes to the top of what the drill wrote since the last key wait
+    // (a confirmation, a worked solution, an evaluation), as much of it as fits, once: the
+    // learner may pan on from there.
+    function showWritten() {
+        const span = grid.written();
+        if (!span || !view.reading || view.zoomed) return;
+        const key = span.top + ',' + span.left;
+        if (key === shownWritten) return;
+        shownWritten = key;
+        view.x = nearest(view.x, (span.left - 1) * view.cell, span.right * view.cell, view.width);
+        view.y = nearest(view.y, (span.top - 1) * view.row, span.bottom * view.row, view.height);
+        place('glide');
+    }
+
     // The drill's state, as the bridge tells it.
     function onState(state) {
         waiting = state === 'key';
-        if (waiting) follow('glide');
-        else if (state === 'restart' || state === 'stopped') showLine();
+        if (waiting) {
+            shownWritten = '';
+            follow('glide');
+        } else if (state === 'pause') {
+            showWritten();
+        } else if (state === 'restart' || state === 'stopped') {
+            showLine();
+        }
     }
 
     function toggleOverview() {
@@ -207,6 +243,7 @@ export function createView({win, doc, frame, again, hint, soundSwitch, input, gr
         view.overview = !view.overview;
         fit();
     }
+    overviewButton.addEventListener('click', toggleOverview);
 
     // The keyboard has shown (or keys came without it): the line about it goes.
     function keyboardShown() {

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-    kColumns, nearest, screenSize, settle, workCells,
+    contentHeight, kColumns, nearest, screenSize, settle, workCells,
 } from '../../../web/page/geometry.js';
 
 const kAdvance = 0.6; // most monospace fonts
@@ -15,11 +15,11 @@ test('the screen size for a window: whole where legible, else legible with part 
         { name: 'small phone', width: 320, height: 568, dpr: 2, zoom: 1, cell: 8.5, row: 17, fits: false },
         { name: 'phone sideways', width: 844, height: 390, dpr: 3, zoom: 1, cell: 26 / 3, row: 17, fits: false },
         { name: 'tablet', width: 1024, height: 768, dpr: 2, zoom: 1, cell: 12.5, row: 25, fits: true },
-        { name: 'laptop', width: 1366, height: 768, dpr: 1, zoom: 1, cell: 16, row: 29, fits: true },
-        { name: '4K at 150 %', width: 2560, height: 1440, dpr: 1.5, zoom: 1, cell: 30, row: 54, fits: true },
+        { name: 'laptop', width: 1366, height: 768, dpr: 1, zoom: 1, cell: 15, row: 27, fits: true },
+        { name: '4K at 150 %', width: 2560, height: 1440, dpr: 1.5, zoom: 1, cell: 43 / 1.5, row: 52, fits: true },
         // Zoomed in since the page loaded: the screen keeps its size in CSS px, and grows.
-        { name: 'laptop at 200 %', width: 683, height: 384, dpr: 2, zoom: 2, cell: 16, row: 29, fits: false },
-        { name: 'laptop at 125 %', width: 1092.8, height: 614.4, dpr: 1.25, zoom: 1.25, cell: 16, row: 29, fits: false },
+        { name: 'laptop at 200 %', width: 683, height: 384, dpr: 2, zoom: 2, cell: 15, row: 27, fits: false },
+        { name: 'laptop at 125 %', width: 1092.8, height: 614.4, dpr: 1.25, zoom: 1.25, cell: 14.4, row: 27, fits: false },
     ];
     for (const c of cases) {
         const size = screenSize(c.width, c.height, c.dpr, c.zoom, kAdvance);
@@ -28,7 +28,7 @@ test('the screen size for a window: whole where legible, else legible with part 
         assert.equal(size.fits, c.fits, `${c.name}: whole screen in view`);
         assert.ok(size.font >= 14 || c.fits === false, `${c.name}: legible type`);
         if (c.fits) {
-            assert.ok(kColumns * size.cell <= c.width && 26.25 * size.row <= c.height, `${c.name}: in the window`);
+            assert.ok(kColumns * size.cell <= c.width && contentHeight(size.row, 24) <= c.height, `${c.name}: in the window`);
         }
         // Cells are whole device pixels wide, so that every character stands in its cell.
         assert.ok(Math.abs(size.cell * c.dpr - Math.round(size.cell * c.dpr)) < 1e-9, `${c.name}: device px`);
