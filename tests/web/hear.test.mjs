@@ -15,7 +15,7 @@ import { fileURLToPath } from 'node:url';
 
 import { pageUrl } from './drill_page.mjs';
 import {
-    formatTranscript, kPackages, matchesIn, punctuationLevel, startScreenReader,
+    formatTranscript, kPackages, matchesIn, pausesMeant, punctuationLevel, startScreenReader,
 } from './screen_reader.mjs';
 
 // The pupil's name: with a letter a German keyboard lacks (the X layout is Turkish).
@@ -31,12 +31,15 @@ const decimal = (value) => {
 };
 
 // What the pupil hears at each step: in this order, each once within the step (from the
-// key that began it to the key that ends it). A string is matched by its words, blanks,
-// case and punctuation aside; a pattern by words(). `anywhere` leaves an entry out of the
-// order. Steps without an entry here are only listened to.
+// key that began it to the key that ends it), each spoken to its end. A string is matched
+// by its words, blanks, case and punctuation aside; a pattern by words(). Pauses count: a
+// string is heard with the sentence ends it has inside, a pattern with none (`pauses`
+// says otherwise, null: any), a sentence end or a new utterance each a pause. `anywhere`
+// leaves an entry out of the order. Steps without an entry here are only listened to.
 const kHeard = {
     title: [
-        { what: 'the title box', says: words('formale aufgaben zur prozentrechnung ab (?:kl|klasse) 7') },
+        // ("Kl. 7" may be read with a pause.)
+        { what: 'the title box', says: words('formale aufgaben zur prozentrechnung ab (?:kl|klasse) 7'), pauses: null },
         { what: 'the title box', says: 'Typ 1 - Prozentwert gesucht' },
         { what: 'the title box', says: 'Erstellt als freies Übungsprogramm für Schulen' },
         { what: 'the name prompt', says: 'Gib bitte Deinen Vornamen ein und drücke anschließend <ENTER> !' },
@@ -60,7 +63,7 @@ const kHeard = {
         { what: 'the next task line, "%" as "Prozent"', says: words(`${p} prozent von ${G} ${kg} sind`) },
     ],
     wrong: ({ p, G, W }) => [
-        { what: 'the head line', says: `Schade ${kName}, Dein Ergebnis ist leider falsch.` },
+        { what: 'the head line', says: `Schade ${kName}. Dein Ergebnis ist leider falsch.` },
         { what: 'the given values', says: words(`gegeben p gleich ${p} prozent g gleich ${G} ${kg}`) },
         { what: 'step 1', says: words('w durch g gleich p durch 100 prozent') },
         { what: 'step 2', says: words('w mal 100 prozent gleich g mal p') },
@@ -89,11 +92,11 @@ const kHeard = {
     ],
 };
 
-// Listening: a step is over once all it should say has been said and speech has then been
-// quiet for kSettle (so that a repetition shows), or once speech has been quiet for kGiveUp
-// (what is missing then is missing).
+// Listening: a step is over once all it should say has been said and all has then been
+// quiet for kSettle (so that a repetition shows), or once all has been quiet for kGiveUp
+// (what is missing then is missing). Quiet: nothing being said and Orca idle.
 const kSettle = 2_000;
-const kGiveUp = 8_000;
+const kGiveUp = 6_000;
 const kPageTimeout = 90_000; // the page reaching a screen, on a busy machine
 
 const page = process.argv[2] ?? process.env.PROZENT_PAGE ??
@@ -150,22 +153,11 @@ function taskOn(shown) {
 }
 
 // Listens from utterance `from` on until the step is over (see kSettle).
-async function listen(from, expected) {
-    let count = -1;
-    let since = Date.now();
-    for (const end = Date.now() + 300_000; Date.now() < end;) {
-        const heard = reader.utterances();
-        const speaking = heard.length > 0 && !heard.at(-1).done && !heard.at(-1).cut;
-        if (heard.length !== count || speaking) {
-            count = heard.length;
-            since = Date.now();
-        }
-        const quiet = Date.now() - since;
-        const all = expected.every((e) => matchesIn(heard, e.says, from).length > 0);
-        if (quiet >= (all ? kSettle : kGiveUp)) return;
-        await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-    throw new Error(`speech never ended:\n${reader.transcript(from)}`);
+function listen(from, expected) {
+    return reader.listen({
+        heard: (all) => expected.every((e) => matchesIn(all, e.says, from).length > 0),
+        settle: kSettle, giveUp: kGiveUp,
+    });
 }
 
 // What is wrong with what a step made heard, in utterances `from` to `to`.
@@ -176,12 +168,19 @@ function faults(step, heard) {
         const matches = matchesIn(heard, e.says, step.from, step.to);
         const said = `${e.what} (${e.says})`;
         if (matches.length === 0) {
-            problems.push(`not heard: ${said}`);
+            // Whether Orca meant to say it (speech-dispatcher then dropped it) or never did.
+            const sent = matchesIn(reader.orcaSpeech().map((text) => ({ text })), e.says).length;
+            problems.push(`not heard: ${said}; Orca's debug log has it ${sent} times in all`);
             continue;
         }
         if (matches.length > 1) problems.push(`heard ${matches.length} times: ${said}`);
         const cut = heard.slice(matches[0].first, matches[0].last + 1).some((u) => u.cut);
         if (cut) problems.push(`cut off by what came next: ${said}`);
+        const pauses = e.pauses === undefined ? (typeof e.says === 'string' ? pausesMeant(e.says) : 0) : e.pauses;
+        if (pauses !== null && matches[0].pauses !== pauses) {
+            problems.push(`heard with ${matches[0].pauses} pauses inside (sentence ends, or in pieces) ` +
+                          `instead of ${pauses}: ${said} as '${matches[0].heard}'`);
+        }
         if (!e.anywhere) found.push({ said, at: matches[0].at });
     }
     for (let i = 1; i < found.length; ++i) {
@@ -264,7 +263,8 @@ test(`a blind pupil hears the drill: Orca in Firefox ESR, punctuation "${punctua
 
     const heard = reader.utterances();
     steps.at(-1).to = heard.length;
-    t.diagnostic(`heard ${heard.length} utterances in ${((Date.now() - begun) / 1000).toFixed(0)} s`);
+    t.diagnostic(`heard ${heard.length} utterances in ${((Date.now() - begun) / 1000).toFixed(0)} s; ` +
+                 `Orca sent ${reader.orcaSpeech().length} texts to speech, its key echo too`);
 
     // Each step's faults as a test of its own, so that every step is reported; the whole
     // transcript once should any fail.

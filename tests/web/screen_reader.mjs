@@ -22,7 +22,7 @@
 // it; press() and type() send keys through xdotool, so that Orca hears them as a pupil's.
 import { spawn, spawnSync } from 'node:child_process';
 import {
-    copyFileSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, writeFileSync,
+    copyFileSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync,
 } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -39,15 +39,40 @@ const kMarker = 'PROZENT_SCREEN_READER';
 
 // The Debian packages the stack needs.
 export const kPackages = [
-    'orca', 'speech-dispatcher', 'xdotool', 'xvfb', 'x11-xkb-utils', 'dbus', 'at-spi2-core', 'firefox-esr',
+    'orca', 'speech-dispatcher', 'xdotool', 'xvfb', 'x11-xkb-utils', 'dbus-daemon', 'at-spi2-core', 'firefox-esr',
 ];
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Text as it is compared: its words, letters and digits, every other character a blank
 // (speech-dispatcher leaves most punctuation unsaid anyway), blanks collapsed, lower case.
-export function words(text) {
-    return text.replace(/[^\p{L}\p{N}]+/gu, ' ').trim().toLocaleLowerCase('de');
+// With `map`: for each character of the words, where it stands in the text.
+export function words(text, map = []) {
+    let out = '';
+    let blank = false;
+    for (let i = 0; i < text.length;) {
+        const ch = String.fromCodePoint(text.codePointAt(i));
+        if (/[\p{L}\p{N}]/u.test(ch)) {
+            if (blank && out) {
+                out += ' ';
+                map.push(i - 1);
+            }
+            blank = false;
+            for (const unit of ch.toLocaleLowerCase('de').split('')) {
+                out += unit;
+                map.push(i);
+            }
+        } else {
+            blank = true;
+        }
+        i += ch.length;
+    }
+    return out;
+}
+
+// The pauses inside a text: sentence ends (a full stop, "!" or "?" before a blank).
+export function pausesIn(text) {
+    return (text.match(/[.!?](?=\s)/g) ?? []).length;
 }
 
 // A string as a pattern of its words, whole words only; a pattern as it is, to be matched
@@ -78,6 +103,14 @@ export function parseTranscript(text, speaking = () => true) {
     return utterances;
 }
 
+function fileSize(file) {
+    try {
+        return statSync(file).size;
+    } catch {
+        return 0;
+    }
+}
+
 // Whether a process is there and not a zombie.
 function running(pid) {
     try {
@@ -96,34 +129,54 @@ export function formatTranscript(utterances, from = 0) {
 }
 
 // The words of utterances `from` to `to` (not included) as one text (an announcement may
-// come as several utterances), with where each utterance begins in it.
+// come as several utterances), with where each utterance begins in it and, for each of its
+// characters, where it stands in the utterances' text joined by blanks.
 function joinWords(utterances, from, to) {
     let text = '';
+    let raw = '';
     const starts = [];
+    const map = [];
     for (let i = from; i < to; ++i) {
-        const w = words(utterances[i].text);
-        if (text && w) text += ' ';
+        if (raw) raw += ' ';
+        const at = [];
+        const w = words(utterances[i].text, at);
+        if (text && w) {
+            text += ' ';
+            map.push(raw.length - 1);
+        }
         starts.push(text.length);
         text += w;
+        map.push(...at.map((offset) => raw.length + offset));
+        raw += utterances[i].text;
     }
-    return { text, starts };
+    return { text, starts, raw, map };
 }
 
-// Every match of a pattern in utterances `from` to `to`, each as { first, last, text, at }:
-// the first and last utterance it spans, the words matched, where in the joined words.
+// Every match of a pattern in utterances `from` to `to`: { first, last, text, heard, at,
+// pauses }, the first and last utterance it spans, the words matched, the text they were
+// heard in, where in the joined words, and the pauses inside (sentence ends, and the gaps
+// between utterances).
 export function matchesIn(utterances, textOrRegex, from = 0, to = utterances.length) {
-    const { text, starts } = joinWords(utterances, from, to);
+    const { text, starts, raw, map } = joinWords(utterances, from, to);
     const utteranceAt = (offset) => {
         let i = 0;
         while (i + 1 < starts.length && starts[i + 1] <= offset) ++i;
         return from + i;
     };
-    return [...text.matchAll(pattern(textOrRegex))].map((m) => ({
-        first: utteranceAt(m.index),
-        last: utteranceAt(m.index + Math.max(0, m[0].length - 1)),
-        text: m[0],
-        at: m.index,
-    }));
+    return [...text.matchAll(pattern(textOrRegex))].map((m) => {
+        const end = m.index + Math.max(0, m[0].length - 1);
+        const heard = raw.slice(map[m.index], map[end] + 1);
+        const first = utteranceAt(m.index);
+        const last = utteranceAt(end);
+        return { first, last, text: m[0], heard, at: m.index, pauses: pausesIn(heard) + last - first };
+    });
+}
+
+// The pauses inside a text as it is meant to be heard, from its first word to its last.
+export function pausesMeant(text) {
+    const map = [];
+    const w = words(text, map);
+    return w ? pausesIn(text.slice(map[0], map[w.length - 1] + 1)) : 0;
 }
 
 // The first match from utterance `after` on, or null.
@@ -460,7 +513,7 @@ function makeReader(stack, watchdog, keep, keyDelay) {
         // What Orca's debug log says it sent to speech, to cross-check the transcript.
         orcaSpeech() {
             const debug = existsSync(stack.orcaDebug) ? readFileSync(stack.orcaDebug, 'utf8') : '';
-            return [...debug.matchAll(/SPEECH OUTPUT: '(.*)'/g)].map((m) => m[1]);
+            return [...debug.matchAll(/SPEECH OUTPUT: '(.*?)'(?:None|\s*\{.*\}|)$/gm)].map((m) => m[1]);
         },
 
         transcript: (from = 0) => formatTranscript(stack.utterances(), from),
@@ -492,21 +545,32 @@ function makeReader(stack, watchdog, keep, keyDelay) {
             }
         },
 
-        // Waits until speech has been quiet for `quiet` ms: no utterance being spoken and
-        // none begun meanwhile. Gives the number of utterances.
-        async quiet({ quiet = 3_000, timeout = 120_000 } = {}) {
-            let count = -1;
+        // Listens until `heard(utterances)` holds and all has been quiet for `settle` ms
+        // since, or, whatever was heard, until all has been quiet for `giveUp` ms. Quiet: no
+        // utterance being spoken, none begun, and Orca idle (its debug log, written for
+        // every event it handles, has not grown: a busy Orca may still be about to speak).
+        // Gives the number of utterances.
+        async listen({ heard = () => true, settle = 2_000, giveUp = 6_000, timeout = 300_000 } = {}) {
+            let last = null;
             let since = Date.now();
             return until(() => {
                 const all = stack.utterances();
                 const speaking = all.length > 0 && !all.at(-1).done && !all.at(-1).cut;
-                if (all.length !== count || speaking) {
-                    count = all.length;
+                const now = `${all.length} ${all.at(-1)?.done} ${fileSize(stack.orcaDebug)}`;
+                if (now !== last || speaking) {
+                    last = now;
                     since = Date.now();
                     return null;
                 }
-                return Date.now() - since >= quiet ? count : null;
+                const quiet = Date.now() - since;
+                return quiet >= (heard(all) ? settle : giveUp) ? all.length : null;
             }, 'waiting for speech to end', timeout, stack);
+        },
+
+        // Waits until all has been quiet for `quiet` ms (see listen). Gives the number of
+        // utterances.
+        quiet({ quiet = 3_000, timeout = 120_000 } = {}) {
+            return reader.listen({ settle: quiet, giveUp: quiet, timeout });
         },
 
         // Keys by their X names (Return, BackSpace, n, ...), one after the other.
@@ -523,7 +587,15 @@ function makeReader(stack, watchdog, keep, keyDelay) {
             if (stack.closing) return;
             stack.closing = true;
             if (stack.browser) {
-                await Promise.race([stack.browser.close().catch(() => {}), sleep(20_000)]);
+                // Firefox asked first, for at most 20 s (killed with the rest after that).
+                let timer;
+                await Promise.race([
+                    stack.browser.close().catch(() => {}),
+                    new Promise((resolve) => {
+                        timer = setTimeout(resolve, 20_000);
+                    }),
+                ]);
+                clearTimeout(timer);
             }
             await endProcesses(stack.dir);
             for (const { child } of stack.children) child.stdio.forEach((s) => s?.destroy?.());
