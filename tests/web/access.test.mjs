@@ -473,6 +473,59 @@ test('the contrast switch: on at first where the system asks for more, then its 
     await context.close();
 });
 
+// --- Zoom.
+
+test('browser zoom enlarges the text; the view follows the work; the overview shows the whole screen', async () => {
+    const { context, page, keys, cdp, errors } = await openInChromium(
+        browser, { viewport: { width: 1366, height: 768 } }, [soundStub, recordAccess]);
+    await page.goto(url);
+    await waitForScreen(page, 'title');
+    const look = () => page.evaluate(() => {
+        const frame = document.getElementById('frame');
+        const cursor = document.querySelector('#screen .cursor').getBoundingClientRect();
+        const rows = [...document.querySelectorAll('[data-row]')].map((r) => r.getBoundingClientRect());
+        const inView = (b) => b.left >= -0.5 && b.top >= -0.5 && b.right <= innerWidth + 0.5 && b.bottom <= innerHeight + 0.5;
+        return {
+            text: parseFloat(getComputedStyle(frame).fontSize) * devicePixelRatio,
+            cursorInView: inView(cursor),
+            wholeInView: rows.every(inView),
+            overview: !document.getElementById('overview').hidden,
+        };
+    });
+    const atFirst = await look();
+    assert.ok(atFirst.wholeInView && !atFirst.overview, JSON.stringify(atFirst));
+
+    // Zoomed as a browser zooms: fewer CSS pixels in the window, more device pixels to each.
+    const zoomTo = (factor) => cdp.send('Emulation.setDeviceMetricsOverride', {
+        width: Math.round(1366 / factor), height: Math.round(768 / factor), deviceScaleFactor: factor, mobile: false,
+    });
+    for (const [factor, least] of [[2, 1.8], [4, 3.5]]) {
+        await zoomTo(factor);
+        await page.waitForFunction((d) => devicePixelRatio === d, factor);
+        let now = await look();
+        for (const end = Date.now() + 5000; Date.now() < end && !(now.text >= least * atFirst.text && now.cursorInView);) {
+            await new Promise((resolve) => setTimeout(resolve, 50));
+            now = await look();
+        }
+        assert.ok(now.text >= least * atFirst.text, `at ${factor * 100} %: text ${now.text} device px, at 100 % ${atFirst.text}`);
+        assert.ok(now.cursorInView && now.overview, `at ${factor * 100} %: ${JSON.stringify(now)}`);
+    }
+
+    // The overview button (reached by Tab after the switches) shows the whole screen, and back;
+    // the drill's prompt keeps waiting.
+    for (let i = 0; i < 3; ++i) await keys.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'overview');
+    await keys.press('Enter');
+    await page.waitForFunction(() => document.getElementById('overview').getAttribute('aria-pressed') === 'true');
+    assert.ok((await look()).wholeInView, 'the whole screen');
+    await keys.press('Space');
+    await page.waitForFunction(() => document.getElementById('overview').getAttribute('aria-pressed') === 'false');
+    assert.ok((await look()).cursorInView, 'back to the work');
+    assert.deepEqual((await readScreen(page)).cursor, { column: 21, row: 18 });
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
 // --- The sound switch.
 
 test('the sound switch: reached by Tab and the mouse, silences the bell, which then flashes', async () => {

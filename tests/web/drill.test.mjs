@@ -19,6 +19,7 @@ import {
     waitForCursor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 import { launchEngine } from './engines.mjs';
+import { countColour, decodePng } from './pixels.mjs';
 import { taskValues } from './screens.mjs';
 
 const url = pageUrl(process.argv[2] ?? process.env.PROZENT_PAGE);
@@ -87,6 +88,28 @@ async function screenshot(session, picture) {
     if (process.env.UPDATE_SCREENSHOTS !== '1' || session.engine !== 'chromium') return;
     mkdirSync(kScreenshots, { recursive: true });
     await session.page.screenshot({ path: `${kScreenshots}${picture}.png` });
+}
+
+// The cursor as the learner sees it: in a screenshot, its cell holds the cursor's colour (a
+// bar at least two pixels high). It blinks at a key wait, so a few pictures are taken, half
+// a second apart, until one shows it.
+async function expectCursorSeen(page, what) {
+    const cursor = await page.evaluate(() => {
+        const element = document.querySelector('#screen .cursor');
+        const box = element.getBoundingClientRect();
+        const rgb = getComputedStyle(element, '::after').backgroundColor.match(/\d+/g).map(Number);
+        return { box: { left: box.left, right: box.right, top: box.top, bottom: box.bottom }, rgb,
+            dpr: window.devicePixelRatio };
+    });
+    const box = Object.fromEntries(Object.entries(cursor.box).map(([k, v]) => [k, v * cursor.dpr]));
+    const least = 2 * Math.floor(box.right - box.left - 2);
+    let seen = 0;
+    for (let shot = 0; shot < 4 && seen < least; ++shot) {
+        if (shot > 0) await new Promise((resolve) => setTimeout(resolve, 450));
+        seen = Math.max(seen, countColour(decodePng(await page.screenshot()), box, cursor.rgb));
+    }
+    assert.ok(seen >= least, `${what}: the cursor's colour ${cursor.rgb} in ${seen} pixels of its cell ` +
+              `${JSON.stringify(box)}, not ${least}`);
 }
 
 async function expectBlinkingCursor(page) {
@@ -208,6 +231,7 @@ async function wholeRun(t) {
     await keys.press('Escape');
     snap = await waitForScreen(page, 'title');
     await expectCellsInPlace(page);
+    await expectCursorSeen(page, 'the name prompt');
     await screenshot(page, 'title');
 
     // The name, typed each way in turn: the same echo, in place and in colour. Escape takes
@@ -250,12 +274,14 @@ async function wholeRun(t) {
     await keys.press('Enter');
     await waitFor(page, (s) => screenFault(s, 'count', learner) ??
         (textAt(s, 47, 17, 3) === '   ' ? null : 'not drawn again'), 'the count dialogue afresh');
+    await expectCursorSeen(page, 'the task count');
     await keys.pressEach('2');
     await keys.press('Enter');
 
     // First task, answered right from the task line.
     let { task } = await waitForTask(page);
     await expectCellsInPlace(page);
+    await expectCursorSeen(page, 'the entry field');
     await screenshot(page, 'task');
     await keys.pressEach(answerFor(task));
     await waitForScreen(page, 'answer', { answer: answerFor(task) });

@@ -9,7 +9,7 @@
 // launchEngine(name) gives { name, open(options), close() }; open() gives a session on a
 // fresh page: evaluate(fn, arg) in the page, goto(url) (which returns once the document is
 // there and its script has run; WebKit waits for the load event), keys,
-// click(x, y), errors() and close(). Sessions may run side by side: each has a browser
+// click(x, y), screenshot() (a PNG of the view), errors() and close(). Sessions may run side by side: each has a browser
 // context (Chromium), a browser (Firefox) or a driver and browser (WebKit) of its own. The
 // scripts given to open() as `watch` run in the page before its own script where the
 // engine can do that (Chromium, Firefox); classic WebDriver cannot, so in WebKit they run
@@ -184,6 +184,7 @@ async function chromiumEngine() {
                 evaluate: (fn, arg) => page.evaluate(fn, arg),
                 goto: (url) => page.goto(url, { waitUntil: 'domcontentloaded' }),
                 click: (x, y) => page.mouse.click(x, y),
+                screenshot: () => page.screenshot(),
                 errors: async () => [...errors, ...await pageErrors(session)],
                 close: () => context.close(),
                 keys,
@@ -237,6 +238,7 @@ async function firefoxEngine() {
                 },
                 goto: (url) => page.goto(url, { waitUntil: 'domcontentloaded' }),
                 click: (x, y) => page.mouse.click(x, y),
+                screenshot: async () => Buffer.from(await page.screenshot()),
                 errors: async () => [...errors, ...await pageErrors(session)],
                 async close() {
                     sessions.delete(session);
@@ -330,6 +332,7 @@ async function webkitEngine() {
                     for (const script of [watchErrors, ...watch]) await driver.executeScript(script);
                 },
                 click: (x, y) => driver.actions().move({ x, y, origin: PointerOrigin.VIEWPORT }).click().perform(),
+                screenshot: async () => Buffer.from(await driver.takeScreenshot(), 'base64'),
                 errors: () => pageErrors(session),
                 async close() {
                     sessions.delete(session);

@@ -430,6 +430,103 @@ test('on a phone: a tap focuses the input, typing works, the work stays in view'
 
 // --- Larger screens: the whole screen, as large as fits, as before.
 
+// --- At pauses too: the new text comes into view while it shows; the switches over no text.
+
+// Why the text on `row` is not seen whole in the layout, or null.
+function textUnseen(snap, layout, row, text) {
+    const at = columnsOf(snap, row, text);
+    return at ? unseen(layout, row, at.from, at.to) : `no '${text}' on row ${row}`;
+}
+
+// Waits while the drill pauses until `text` on `row` is seen whole.
+async function expectSeenDuringPause(page, row, text, what) {
+    let why = null;
+    for (const end = Date.now() + 10_000; Date.now() < end;) {
+        const [snap, layout, state] = await Promise.all([readScreen(page), readLayout(page),
+            page.evaluate(() => document.getElementById('screen').dataset.state)]);
+        why = textUnseen(snap, layout, row, text);
+        if (!why && state === 'pause') return;
+        if (!why) why = `seen only in state ${state}`;
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    assert.fail(`${what}: ${why}`);
+}
+
+const kFollowing = [
+    { name: 'upright', width: 390, height: 844 },
+    { name: 'sideways, keyboard open', width: 740, height: 390, open: 150 },
+];
+
+for (const followCase of kFollowing) {
+    test(`phone ${followCase.name} (${followCase.width} x ${followCase.open ?? followCase.height}): the confirmation, the worked solution and the evaluation in view while they show`, async () => {
+        const { context, page, keys, errors } = await openDrill(phone(followCase.width, followCase.height));
+        await page.emulateMedia({ reducedMotion: 'reduce' }); // the view jumps: no glide to wait for
+        await page.goto(url);
+        await waitForScreen(page, 'title');
+        if (followCase.open) {
+            await page.tap('[data-row="12"]');
+            await page.setViewportSize({ width: followCase.width, height: followCase.open });
+        }
+        const learner = { name: 'Jo', stars: '*'.repeat(2 + 12) };
+        await keys.insert(learner.name);
+        await keys.press('Enter');
+        await waitForScreen(page, 'intro', learner);
+        await keys.press('Enter');
+        await waitForScreen(page, 'count', learner);
+        await keys.insert('2');
+        await keys.press('Enter');
+
+        let { task } = await waitForTask(page);
+        await keys.insert(answerFor(task));
+        await keys.press('Enter');
+        await expectSeenDuringPause(page, 16, 'Alles klar, Jo. Deine Lösung ist richtig.', 'the confirmation');
+
+        ({ task } = await waitForTask(page));
+        await keys.insert(answerFor(task, 100));
+        await keys.press('Enter');
+        await expectSeenDuringPause(page, 4, 'gegeben:', 'the worked solution\'s head during the star bar');
+        await waitForScreen(page, 'enter_prompt');
+        await keys.press('Enter');
+        await expectSeenDuringPause(page, 8, 'Du hast 2 Aufgaben bearbeitet.', 'the evaluation\'s counts');
+        await waitForText(page, 12, 23, 'Arbeitszeit: ');
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+}
+
+test('phone of 360 px: the switches easy to hit, over no text, in view after the farewell', async () => {
+    const { context, page, keys, errors } = await openDrill(phone(360, 740));
+    await page.goto(url);
+    await waitForScreen(page, 'title');
+    const learner = { name: 'Jo', stars: '*'.repeat(2 + 12) };
+    await keys.insert(learner.name);
+    await keys.press('Enter');
+    await waitForScreen(page, 'intro', learner);
+    await keys.press('Enter');
+    await waitForScreen(page, 'count', learner);
+    await keys.insert('1');
+    await keys.press('Enter');
+    const { task } = await waitForTask(page);
+    await keys.insert(answerFor(task));
+    await keys.press('Enter');
+    await waitForText(page, 12, 23, 'Arbeitszeit: ');
+    await keys.key('n');
+    await waitForScreen(page, 'farewell', learner);
+    const layout = await waitForLayout(page, (l) => l.again && within(l.again, l.view), 'the line below in view');
+    const switches = await page.evaluate(() => [...document.querySelectorAll('#switches button:not([hidden])')]
+        .map((b) => ({ text: b.textContent, ...b.getBoundingClientRect().toJSON() })));
+    assert.ok(switches.length >= 2, JSON.stringify(switches));
+    for (const box of switches) {
+        assert.ok(box.width >= 44 && box.height >= 44, `${box.text}: ${box.width} x ${box.height} CSS px on a touch screen`);
+        assert.ok(!overlaps(box, layout.again), `${box.text} at ${fmt(box)} over the line below at ${fmt(layout.again)}`);
+        assert.ok(layout.rows.every((r) => !overlaps(box, r)), `${box.text} at ${fmt(box)} over the screen`);
+        assert.ok(box.left >= layout.view.left - 0.5 && box.right <= layout.view.right + 0.5,
+                  `${box.text} at ${fmt(box)} across the view ${fmt(layout.view)}`);
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
 const kLarger = [
     { name: 'tablet', options: { viewport: { width: 1024, height: 768 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }, hint: true },
     { name: 'laptop', options: { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1 }, hint: false },
