@@ -210,6 +210,7 @@ test(`a blind pupil hears the drill: Orca in Firefox ESR, punctuation "${punctua
     const begun = Date.now();
     reader = await startScreenReader();
     t.diagnostic(`the screen reader's stack: ${reader.times().join(', ')}`);
+    await reader.quiet(); // Orca done with the start page
 
     const steps = [];
     // A step: the keys, then the screen they lead to (`ready` gives its values), then what

@@ -130,14 +130,14 @@ export function formatTranscript(utterances, from = 0) {
 
 // The words of utterances `from` to `to` (not included) as one text (an announcement may
 // come as several utterances), with where each utterance begins in it and, for each of its
-// characters, where it stands in the utterances' text joined by blanks.
+// characters, where it stands in the utterances' text joined by " | ".
 function joinWords(utterances, from, to) {
     let text = '';
     let raw = '';
     const starts = [];
     const map = [];
     for (let i = from; i < to; ++i) {
-        if (raw) raw += ' ';
+        if (raw) raw += ' | ';
         const at = [];
         const w = words(utterances[i].text, at);
         if (text && w) {
@@ -219,16 +219,19 @@ async function endProcesses(dir, grace = 5_000) {
 }
 
 // When this process ends without close() (killed by a time-out, say), a watchdog outside it
-// ends the stack: it checks every second that this process is still there.
-function startWatchdog(dir) {
+// ends the stack, removes its folder unless it is to be kept, and ends its turn: it checks
+// every second that this process is still there.
+function startWatchdog(dir, keep) {
     const script = `while kill -0 ${process.pid} 2>/dev/null; do sleep 1; done
         for e in /proc/[0-9]*/environ; do
             if tr '\\0' '\\n' <"$e" 2>/dev/null | grep -qxF "${kMarker}=$1"; then
                 p=\${e#/proc/}; kill -9 "\${p%/environ}" 2>/dev/null
             fi
         done
-        rm -rf "$1"`;
-    const watchdog = spawn('sh', ['-c', script, 'watchdog', dir], { detached: true, stdio: 'ignore' });
+        if [ -z "$3" ]; then rm -rf "$1"; fi
+        if [ "$(cat "$2/pid" 2>/dev/null)" = "${process.pid}" ]; then rm -rf "$2"; fi`;
+    const watchdog = spawn('sh', ['-c', script, 'watchdog', dir, kLock, keep ? 'keep' : ''],
+        { detached: true, stdio: 'ignore' });
     watchdog.unref();
     return watchdog;
 }
@@ -438,6 +441,80 @@ async function focusFirefox(stack) {
         'Orca reading the start page', 120_000, stack);
 }
 
+// --- Taking turns.
+
+// Orca does not start while another Orca of the same user runs (it looks for one by its
+// process name), so stacks take turns: a lock folder holds the number of the process whose
+// stack runs; a lock whose process has gone is stale.
+const kLock = path.join(os.tmpdir(), 'prozent-screen-reader.lock');
+
+function lockHolder() {
+    try {
+        return Number(readFileSync(path.join(kLock, 'pid'), 'utf8')) || null;
+    } catch {
+        return null;
+    }
+}
+
+function lockAge() {
+    try {
+        return Date.now() - statSync(kLock).mtimeMs;
+    } catch {
+        return 0;
+    }
+}
+
+async function takeTurn(timeout) {
+    const end = Date.now() + timeout;
+    for (;;) {
+        try {
+            mkdirSync(kLock);
+            writeFileSync(path.join(kLock, 'pid'), String(process.pid));
+            return;
+        } catch (e) {
+            if (e.code !== 'EEXIST') throw e;
+        }
+        const holder = lockHolder();
+        // Stale: its process gone, or no number in it long after it was made.
+        if ((holder !== null && !running(holder)) || (holder === null && lockAge() > 10_000)) {
+            rmSync(kLock, { recursive: true, force: true });
+            continue;
+        }
+        if (Date.now() > end) {
+            throw new Error(`another screen reader test (process ${holder}) still runs after ${timeout / 1000} s`);
+        }
+        await sleep(500);
+    }
+}
+
+function endTurn() {
+    if (lockHolder() === process.pid) rmSync(kLock, { recursive: true, force: true });
+}
+
+// Other Orcas of this user (the user's own, say): Orca would not start beside them.
+function otherOrcas() {
+    const uid = process.getuid();
+    const found = [];
+    for (const entry of readdirSync('/proc')) {
+        if (!/^\d+$/.test(entry)) continue;
+        try {
+            const info = readFileSync(`/proc/${entry}/status`, 'latin1');
+            if (/^Name:\torca$/m.test(info) && new RegExp(`^Uid:\\t${uid}\\t`, 'm').test(info)) {
+                found.push(Number(entry));
+            }
+        } catch {
+            // gone
+        }
+    }
+    return found;
+}
+
+async function noOtherOrca(stack) {
+    await until(() => (otherOrcas().length === 0 ? true : null),
+        `another Orca runs for this user (process ${otherOrcas().join(', ')}), and Orca starts only once a user`,
+        60_000, stack);
+}
+
 // --- The stack.
 
 // The punctuation level that tests/web/speech/speechd.conf sets.
@@ -447,7 +524,7 @@ export function punctuationLevel() {
 }
 
 export async function startScreenReader({
-    layout = 'tr', keyDelay = 120, keep = Boolean(process.env.PROZENT_HEAR_KEEP),
+    layout = 'tr', keyDelay = 120, keep = Boolean(process.env.PROZENT_HEAR_KEEP), turnTimeout = 900_000,
 } = {}) {
     const dir = mkdtempSync(path.join(os.tmpdir(), 'prozent-hear-'));
     const home = path.join(dir, 'home');
@@ -480,11 +557,13 @@ export async function startScreenReader({
             return first.at(-1)?.cut ? read() : first;
         },
     };
-    const watchdog = startWatchdog(dir);
+    const watchdog = startWatchdog(dir, keep);
     const reader = makeReader(stack, watchdog, keep, keyDelay);
     const begun = Date.now();
     try {
-        for (const part of [startX, startBus, startSpeech, startOrca, startFirefox, focusFirefox]) {
+        await takeTurn(turnTimeout);
+        stack.times.push(`turn ${((Date.now() - begun) / 1000).toFixed(1)} s`);
+        for (const part of [noOtherOrca, startX, startBus, startSpeech, startOrca, startFirefox, focusFirefox]) {
             await part(stack);
             stack.times.push(`${part.name} ${((Date.now() - begun) / 1000).toFixed(1)} s`);
         }
@@ -605,6 +684,7 @@ function makeReader(stack, watchdog, keep, keyDelay) {
                 // gone
             }
             if (!keep) rmSync(stack.dir, { recursive: true, force: true });
+            endTurn();
         },
     };
     return reader;
