@@ -18,7 +18,9 @@ const kCodeKeys = {
     End: 79, ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83,
 };
 
-export function createInput({element, doc, field, press, ownKeys = [], onKeyDown = () => {}}) {
+export function createInput({
+    element, doc, field, press, ownKeys = [], onKeyDown = () => {}, timers = globalThis,
+}) {
     let shown = '';  // the line as the screen shows it
     let value = '';  // what the element holds, all of it taken
     let composing = false;
@@ -26,6 +28,9 @@ export function createInput({element, doc, field, press, ownKeys = [], onKeyDown
     // again as an edit (an on-screen keyboard may, whatever keydown said), it does not
     // count twice.
     let keyDown = '';
+    // Text is being inserted in this task: a line break within it (WebKit inserts text
+    // with line breaks as text, paragraph, text) is part of the text, no Enter.
+    let inserting = false;
 
     function takeFocus() {
         if (doc.activeElement !== element) element.focus({preventScroll: true});
@@ -51,14 +56,18 @@ export function createInput({element, doc, field, press, ownKeys = [], onKeyDown
         for (const code of typedKeys(text, kPasteLimit)) press(code);
     }
 
-    // What the element holds beyond what was taken is typed; the element is left as it is
-    // until the screen shows the line (one write per key at most).
+    // What the element holds beyond what was taken is typed. Where all of it goes to the
+    // drill as it is, the element is left as it is until the screen shows the line (one
+    // write per key at most); otherwise (controls, a composed letter, more than a line) it
+    // shows the line again at once.
     function takeInput() {
         const text = element.value;
         if (text === value) return;
         const added = inserted(value, text);
-        value = text;
-        type(added);
+        const keys = typedKeys(added, kPasteLimit);
+        if (String.fromCodePoint(...keys) === added) value = text;
+        else showLine();
+        for (const code of keys) press(code);
     }
 
     doc.addEventListener('keydown', (e) => {
@@ -98,7 +107,7 @@ export function createInput({element, doc, field, press, ownKeys = [], onKeyDown
         if (e.isComposing || composing) return;
         if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') {
             e.preventDefault();
-            if (keyDown !== 'Enter') press(13);
+            if (keyDown !== 'Enter' && !inserting) press(13);
         } else if (e.inputType === 'deleteContentBackward') {
             e.preventDefault();
             if (keyDown !== 'Backspace') press(8);
@@ -106,6 +115,11 @@ export function createInput({element, doc, field, press, ownKeys = [], onKeyDown
             e.preventDefault(); // undo, redo, formatting: the element's own business
         } else if (e.inputType === 'insertText' && keyDown === 'Meta') {
             e.preventDefault(); // a shortcut's letter is no text
+        } else if (!inserting) {
+            inserting = true;
+            timers.setTimeout(() => {
+                inserting = false;
+            });
         }
     });
     element.addEventListener('input', (e) => {

@@ -5,7 +5,7 @@ import { test } from 'node:test';
 
 import { createField } from '../../../web/page/field.js';
 import { createInput } from '../../../web/page/input.js';
-import { FakeDocument, fakeGrid } from './fakes.mjs';
+import { FakeDocument, fakeGrid, fakeTimers } from './fakes.mjs';
 
 // The input at the name prompt, with the keys it hands on.
 function namePrompt() {
@@ -16,11 +16,12 @@ function namePrompt() {
     const field = createField(grid);
     field.noteAsk();
     const pressed = [];
-    const input = createInput({ element, doc, field, press: (key) => pressed.push(key) });
+    const timers = fakeTimers();
+    const input = createInput({ element, doc, field, press: (key) => pressed.push(key), timers });
     element.focus();
     input.mirror();
     const typed = () => String.fromCodePoint(...pressed.filter((k) => k > 31));
-    return { doc, element, grid, field, input, pressed, typed };
+    return { doc, element, grid, field, input, pressed, typed, timers };
 }
 
 test('what the element gains is typed, once', () => {
@@ -75,6 +76,19 @@ test('editing keys go to the drill, by keydown or by the element, never twice', 
     element.dispatch('beforeinput', { inputType: 'deleteContentBackward' }); // Backspace without keydown
     doc.keydown(element, 'Home');
     assert.deepEqual(pressed, [13, 8, -71]);
+});
+
+test('a line break inside inserted text is part of the text; on its own it is Enter', () => {
+    const { element, pressed, timers } = namePrompt();
+    // Text with a line break, as WebKit inserts it: text, paragraph, text, in one task.
+    element.dispatch('beforeinput', { inputType: 'insertText', data: 'a' });
+    assert.ok(element.dispatch('beforeinput', { inputType: 'insertParagraph' }), 'no line in the element');
+    element.dispatch('beforeinput', { inputType: 'insertText', data: 'b' });
+    assert.deepEqual(pressed, []);
+    // An on-screen keyboard's Enter, later, with no keydown of its own.
+    timers.run();
+    element.dispatch('beforeinput', { inputType: 'insertLineBreak' });
+    assert.deepEqual(pressed, [13]);
 });
 
 test('the element is named by the prompt it answers', () => {
