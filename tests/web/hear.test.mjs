@@ -72,6 +72,7 @@ const kHeard = {
         { what: 'step 5', says: words(`w gleich ${decimal(W)} ${kg}`) },
         { what: 'the Enter prompt', says: 'Drücke bitte die <ENTER> - Taste um die Übung fortzusetzen !' },
     ],
+    // Two tasks, one right: 5 points of 10.
     evaluation: ({ minutes, seconds }) => [
         { what: 'the heading, one word', says: 'Bewertung' },
         { what: 'the tasks worked', says: 'Du hast 2 Aufgaben bearbeitet.' },

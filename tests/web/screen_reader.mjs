@@ -4,6 +4,7 @@
 //   const reader = await startScreenReader();
 //   await reader.open(url);
 //   await reader.type('Ayşe');
+//   const mark = reader.utterances().length;
 //   await reader.press('Return');
 //   await reader.waitFor('Hallo Ayşe', { after: mark });
 //   ...
@@ -18,11 +19,14 @@
 // folders of every part, so nothing of the user's is read or touched.
 //
 // The transcript: utterances() gives every utterance in order, { text, done, cut }: done
-// once spoken to its end, cut when the next one began first. waitFor() waits for words in
-// it; press() and type() send keys through xdotool, so that Orca hears them as a pupil's.
+// once spoken to its end, cut when it was stopped before (the next one began, or speech
+// was stopped). waitFor() waits for words in it, listen() and quiet() for speech to end;
+// press() and type() send keys through xdotool, so that Orca hears them as a pupil's; page
+// is the page for puppeteer-core, to read the DOM with.
 import { spawn, spawnSync } from 'node:child_process';
 import {
-    copyFileSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync,
+    closeSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync,
+    statSync, writeFileSync,
 } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -243,6 +247,7 @@ function spawnPart(stack, part, command, args, { stdio = [], ...options } = {}) 
     const child = spawn(command, args, {
         env: stack.env, stdio: ['ignore', out, out, ...stdio], detached: true, ...options,
     });
+    closeSync(out);
     child.on('error', (e) => {
         stack.failures.push(`${part}: ${e.message}`);
     });
