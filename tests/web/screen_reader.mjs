@@ -382,7 +382,7 @@ async function startOrca(stack) {
     spawnPart(stack, 'orca', 'orca', ['--user-prefs', prefs, '--debug-file', stack.orcaDebug]);
     await until(() => {
         const debug = existsSync(stack.orcaDebug) ? readFileSync(stack.orcaDebug, 'utf8') : '';
-        if (!debug.includes('ORCA: ATSPI registry initialized.')) return null;
+        if (!/ORCA: (?:ATSPI registry initialized|Starting ATSPI registry|Startup complete)/.test(debug)) return null;
         return stack.utterances().some((u) => u.done) ? true : null;
     }, 'Orca started and speaking', 120_000, stack);
 }
