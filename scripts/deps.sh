@@ -4,12 +4,14 @@
 #   scripts/deps.sh            compiler, CMake, ncurses, GoogleTest, libvterm
 #   scripts/deps.sh --checks   and clang with its sanitizer runtime, clang-tidy, cppcheck and
 #                              ShellCheck
-#   scripts/deps.sh --web      and Emscripten with Node.js, esbuild and rsvg-convert, for the browser
-#                              page and the site (its icons are drawn from the SVG)
+#   scripts/deps.sh --web      and Emscripten with Node.js, esbuild and rsvg-convert, for the
+#                              browser page and the site (its icons are drawn from the SVG)
 #   scripts/deps.sh --browser  and Chromium, Firefox ESR, WebKitGTK's WebDriver with its
-#                              MiniBrowser and a virtual X server, Node.js with npm and the
-#                              npm packages of tests/web (npm ci), for the browser tests and
-#                              benchmark, and ESLint and TypeScript for scripts/lint.sh
+#                              MiniBrowser and a virtual X server, the Orca screen reader with
+#                              speech-dispatcher, D-Bus, the accessibility bus and xdotool,
+#                              Node.js with npm and the npm packages of tests/web (npm ci), for
+#                              the browser tests and benchmark, and ESLint and TypeScript for
+#                              scripts/lint.sh
 #   scripts/deps.sh --package  and what builds and checks the Debian package
 set -eu
 
@@ -42,7 +44,7 @@ case "${1:-}" in
 --package) packages="$packages dpkg-dev binutils lintian desktop-file-utils appstream mandoc groff-base" ;;
 --web) packages="$packages emscripten nodejs esbuild librsvg2-bin" ;;
 # WebKitGTK has no headless mode: its MiniBrowser runs on Xvfb (xvfb-run needs xauth).
---browser-packages) packages="$packages chromium firefox-esr webkit2gtk-driver xvfb xauth nodejs" ;;
+--browser-packages) packages="$packages chromium firefox-esr webkit2gtk-driver xvfb xauth nodejs orca speech-dispatcher xdotool x11-xkb-utils dbus-daemon at-spi2-core" ;;
 --browser-npm) packages="npm" ;; # when Node.js came without it
 esac
 

@@ -234,7 +234,7 @@ test('a screen reader: a line per row in words, the input named by its prompt, e
     mark = await announcements(page);
     await keys.press('Enter');
     await waitForScreen(page, 'enter_prompt');
-    const enterPrompt = 'Drücke bitte die Enter - Taste um die Übung fortzusetzen!';
+    const enterPrompt = 'Drücke bitte die Enter-Taste um die Übung fortzusetzen!';
     heard = await heardSince(page, mark, enterPrompt);
     const W = (task.p * task.G / 100).toFixed(2).replace('.', ' Punkt ');
     assert.equal(heard.length, 2, `the solution, then the prompt: ${JSON.stringify(heard, null, 1)}`);

@@ -91,11 +91,15 @@ async function screenshot(session, picture) {
 }
 
 // The cursor as the learner sees it: in a screenshot, its cell holds the cursor's colour (a
-// bar at least two pixels high). It blinks at a key wait, so a few pictures are taken, half
-// a second apart, until one shows it.
+// bar at least two pixels high). Its blink stands still for the picture, in its shown half
+// (as reduced motion would have it, in every engine), and goes on after.
 async function expectCursorSeen(page, what) {
     const cursor = await page.evaluate(() => {
         const element = document.querySelector('#screen .cursor');
+        for (const blink of element.getAnimations()) {
+            blink.pause();
+            blink.currentTime = 0;
+        }
         const box = element.getBoundingClientRect();
         const rgb = getComputedStyle(element, '::after').backgroundColor.match(/\d+/g).map(Number);
         return { box: { left: box.left, right: box.right, top: box.top, bottom: box.bottom }, rgb,
@@ -104,10 +108,13 @@ async function expectCursorSeen(page, what) {
     const box = Object.fromEntries(Object.entries(cursor.box).map(([k, v]) => [k, v * cursor.dpr]));
     const least = 2 * Math.floor(box.right - box.left - 2);
     let seen = 0;
-    for (let shot = 0; shot < 4 && seen < least; ++shot) {
-        if (shot > 0) await new Promise((resolve) => setTimeout(resolve, 450));
+    for (let shot = 0; shot < 3 && seen < least; ++shot) {
+        if (shot > 0) await new Promise((resolve) => setTimeout(resolve, 200));
         seen = Math.max(seen, countColour(decodePng(await page.screenshot()), box, cursor.rgb));
     }
+    await page.evaluate(() => {
+        for (const blink of document.querySelector('#screen .cursor').getAnimations()) blink.play();
+    });
     assert.ok(seen >= least, `${what}: the cursor's colour ${cursor.rgb} in ${seen} pixels of its cell ` +
               `${JSON.stringify(box)}, not ${least}`);
 }

@@ -400,7 +400,12 @@ test('on a phone: a tap focuses the input, typing works, the work stays in view'
         };
     });
     assert.deepEqual(focused, { editable: true, invisible: true });
-    const woken = await sound(page);
+    // (The page makes its sound once what the tap brought has been painted.)
+    let woken = await sound(page);
+    for (const end = Date.now() + 5000; woken.resumes < 1 && Date.now() < end;) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        woken = await sound(page);
+    }
     assert.ok(woken.resumes >= 1, `the tap wakes the sound: ${JSON.stringify(woken)}`);
 
     // The on-screen keyboard sends text without keys; its Enter key is a key.

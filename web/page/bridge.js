@@ -11,7 +11,9 @@ export function createBridge({screenElement, again, grid, field, keys, speech, i
 
     function takeKey() {
         field.noteAsk();
-        return keys.take();
+        const key = keys.take();
+        if (key >= 0) field.took(key);
+        return key;
     }
 
     async function waitKey() {
@@ -20,6 +22,7 @@ export function createBridge({screenElement, again, grid, field, keys, speech, i
         setState('key');
         grid.forgetWritten();
         const key = await keys.wait();
+        field.took(key);
         setState('run');
         return key;
     }

@@ -73,6 +73,7 @@ export function spoken(line) {
         .replace(/\*/g, ' ')
         .replace(/(^|[^A-Za-zÄÖÜäöüß])([A-ZÄÖÜ](?: [A-ZÄÖÜ]){2,})(?![A-Za-zÄÖÜäöüß])/g,
                  (all, before, letters) => before + normalCase(letters.replace(/ /g, '')))
+        .replace(/<([A-Z]+)> - Taste/g, '$1-Taste')
         .replace(/<([A-Z]+)>/g, '$1')
         .replace(/(^|[^A-Za-zÄÖÜäöüß])([A-ZÄÖÜ]{4,})(?![A-Za-zÄÖÜäöüß])/g,
                  (all, before, word) => before + normalCase(word))
@@ -82,7 +83,11 @@ export function spoken(line) {
         .trim();
 }
 
-// Lines said as one text: each ends as a sentence, so that a reader pauses between them.
+// Lines said as one text: each ends as a sentence, so that a reader pauses between them,
+// unless the next goes on with the sentence (a word in small letters, a number).
 export function sayAsOne(lines) {
-    return lines.map((line) => (/[.!?:]$/.test(line) ? line : line + '.')).join(' ');
+    return lines.map((line, i) => {
+        const goesOn = i + 1 < lines.length && /^[a-zäöüß0-9]/.test(lines[i + 1]);
+        return /[.!?:]$/.test(line) || goesOn ? line : line + '.';
+    }).join(' ');
 }

@@ -21,7 +21,12 @@ function namePrompt() {
     element.focus();
     input.mirror();
     const typed = () => String.fromCodePoint(...pressed.filter((k) => k > 31));
-    return { doc, element, grid, field, input, pressed, typed, timers };
+    // The drill takes keys (and echoes them), then waits for the next.
+    const take = (...keys) => {
+        for (const key of keys) field.took(typeof key === 'string' ? key.codePointAt(0) : key);
+        input.mirror();
+    };
+    return { doc, element, grid, field, input, pressed, typed, timers, take };
 }
 
 test('what the element gains is typed, once', () => {
@@ -36,35 +41,38 @@ test('what the element gains is typed, once', () => {
         { name: 'one line takes 254 characters at most', shown: '', value: 'x'.repeat(300), typed: 'x'.repeat(254) },
     ];
     for (const c of cases) {
-        const { grid, element, input, typed } = namePrompt();
-        grid.write(27, 12, c.shown);
-        input.mirror();
+        const { element, typed, take } = namePrompt();
+        take(...c.shown);
         element.value = c.value;
         element.dispatch('input', { inputType: 'insertText' });
         assert.equal(typed(), c.typed, c.name);
     }
 });
 
-test('keys typed while the drill is busy count once, and each key writes the element once', () => {
-    const { grid, element, input, typed } = namePrompt();
-    // Two letters arrive before the drill shows the first.
+test('keys typed while the drill is busy count once; the element holds the line as its keys built it, written once per key', () => {
+    const { element, typed, take } = namePrompt();
+    // Two letters arrive before the drill takes the first.
     element.value = 'A';
     element.dispatch('input', { inputType: 'insertText' });
     element.value = 'Ay';
     element.dispatch('input', { inputType: 'insertText' });
     assert.equal(typed(), 'Ay');
-    // The drill echoes both: the element already holds the line.
+    // The drill takes both: the element already holds the line.
     const writes = element.valueWrites;
-    grid.write(27, 12, 'Ay');
-    input.mirror();
+    take('A', 'y');
     assert.equal(element.valueWrites, writes, 'no write when the element holds the line');
-    assert.equal(element.value, 'Ay');
-    // A letter the drill refuses: the element gives it back, with one write.
-    element.value = 'Ay7';
-    element.dispatch('input', { inputType: 'insertText' });
-    input.mirror();
-    assert.equal(element.value, 'Ay');
-    assert.equal(element.valueWrites, writes + 2, 'the browser\'s write and the page\'s');
+    // Backspace and Escape as the drill takes them: one write each.
+    take(8);
+    assert.equal(element.value, 'A');
+    take(27);
+    assert.equal(element.value, '');
+    assert.equal(element.valueWrites, writes + 2);
+    // A line longer than the screen's row, wrapped there: all of it, up to 254 characters.
+    take(...'x'.repeat(300));
+    assert.equal(element.value, 'x'.repeat(254));
+    // Enter ends the line.
+    take(13);
+    assert.equal(element.value, '');
 });
 
 test('editing keys go to the drill, by keydown or by the element, never twice', () => {

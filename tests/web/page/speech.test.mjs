@@ -74,6 +74,17 @@ test('several new lines are one text; decoration is left out', () => {
     assert.equal(said[0], 'Hinweis: 86 Prozent von 231 kg sind.....');
 });
 
+test('a sentence over two rows is said as one', () => {
+    const { grid, said, pause } = listener();
+    grid.write(12, 14, 'Bei einer Leistungskontrolle würde Deine Leistung mit ');
+    grid.write(12, 16, '5 Punkten von 10 möglichen Punkten bewertet.');
+    grid.write(12, 19, 'Na Jo. Möchtest Du noch weitere Aufgaben lösen ?');
+    grid.write(66, 25, 'Stufe 01');
+    pause();
+    assert.equal(said[0], 'Bei einer Leistungskontrolle würde Deine Leistung mit 5 Punkten von 10 möglichen ' +
+        'Punkten bewertet. Na Jo. Möchtest Du noch weitere Aufgaben lösen? Stufe 01.');
+});
+
 test('the farewell\'s repeated lines are said once', () => {
     const { grid, said, pause } = listener();
     for (let y = 5; y <= 21; ++y) grid.write(y + 4, y, ' Tschüss ,Ayşe  bis zum nächsten Mal.');
@@ -107,7 +118,7 @@ test('signs and spaced letters are said in words', () => {
         ['                      ================', ''],
         ['* Hallo Käthe ! *', 'Hallo Käthe!'],
         [' Drücke bitte die <ENTER> - Taste um die Übung fortzusetzen !',
-            'Drücke bitte die Enter - Taste um die Übung fortzusetzen!'],
+            'Drücke bitte die Enter-Taste um die Übung fortzusetzen!'],
         ['Runde auf zwei Stellen nach dem PUNKT !', 'Runde auf zwei Stellen nach dem Punkt!'],
         [' Last Update: 26.09.2009', 'Last Update: 26. September 2009'],
         ['Gib entweder ein  j  oder ein  n  ein ! ', 'Gib entweder ein j oder ein n ein!'],
