@@ -279,5 +279,12 @@ test(`a blind pupil hears the drill: Orca in Firefox ESR, punctuation "${punctua
                              `heard in this step:\n${formatTranscript(heard.slice(0, s.to), s.from)}`);
         });
     }
+    // Enter is no reason to read the line just typed back: no utterance is one of them whole.
+    const typedLines = [kName, '11', first.W, wrongAnswer];
+    await t.test('no line read back at Enter', () => {
+        const readBack = heard.filter((u) => typedLines.some((line) => u.text.trim() === line));
+        failed ||= readBack.length > 0;
+        assert.deepEqual(readBack, []);
+    });
     if (failed) printTranscript(steps);
 });
