@@ -11,7 +11,7 @@ import { after, before, test } from 'node:test';
 
 import {
     answerFor, dump, launchBrowser, openInChromium, pageUrl, readScreen, sound, soundStub, textAt,
-    waitForCursor, waitForScreen, waitForTask, waitForText,
+    startSeries, waitForCursor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 
 const url = pageUrl(process.argv[2] ?? process.env.PROZENT_PAGE);
@@ -365,14 +365,7 @@ test('axe-core at every kind of screen; more contrast, forced colours, reduced m
     const { context, page, keys, errors } = await openDrill();
     await waitForScreen(page, 'title');
     await checkScreen(page, 'the title');
-    await keys.insert(learner.name);
-    await keys.press('Enter');
-    await waitForScreen(page, 'intro', learner);
-    await keys.press('Enter');
-    await waitForScreen(page, 'count', learner);
-    await keys.insert('1');
-    await keys.press('Enter');
-    const { task } = await waitForTask(page);
+    const { task } = await startSeries(page, keys, learner, 1);
     await checkScreen(page, 'a task');
 
     // Forced colours flatten the backgrounds: the window (from 3,2), the entry field (33..41

@@ -195,6 +195,19 @@ export async function waitForTask(page) {
     return { task, snap };
 }
 
+// From the name prompt to a series' first task, inserted as an on-screen keyboard types:
+// the name, the introduction, `count` tasks. Gives the task as waitForTask does.
+export async function startSeries(page, keys, learner, count) {
+    await keys.insert(learner.name);
+    await keys.press('Enter');
+    await waitForScreen(page, 'intro', learner);
+    await keys.press('Enter');
+    await waitForScreen(page, 'count', learner);
+    await keys.insert(String(count));
+    await keys.press('Enter');
+    return waitForTask(page);
+}
+
 // No control character of C0, DEL or C1 anywhere on the grid.
 export function controlFault(snap) {
     for (const r of snap.rows) {

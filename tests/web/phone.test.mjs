@@ -14,7 +14,7 @@ import { fileURLToPath } from 'node:url';
 
 import {
     answerFor, blinkingCursorFault, devices, dump, launchBrowser, openInChromium, pageUrl, readScreen,
-    sound, soundStub, textAt, waitFor, waitForScreen, waitForTask, waitForText,
+    sound, soundStub, startSeries, textAt, waitFor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 import { taskValues } from './screens.mjs';
 
@@ -472,16 +472,7 @@ for (const followCase of kFollowing) {
             await page.tap('[data-row="12"]');
             await page.setViewportSize({ width: followCase.width, height: followCase.open });
         }
-        const learner = { name: 'Jo', stars: '*'.repeat(2 + 12) };
-        await keys.insert(learner.name);
-        await keys.press('Enter');
-        await waitForScreen(page, 'intro', learner);
-        await keys.press('Enter');
-        await waitForScreen(page, 'count', learner);
-        await keys.insert('2');
-        await keys.press('Enter');
-
-        let { task } = await waitForTask(page);
+        let { task } = await startSeries(page, keys, { name: 'Jo', stars: '*'.repeat(2 + 12) }, 2);
         await keys.insert(answerFor(task));
         await keys.press('Enter');
         await expectSeenDuringPause(page, 16, 'Alles klar, Jo. Deine Lösung ist richtig.', 'the confirmation');
@@ -504,14 +495,7 @@ test('phone of 360 px: the switches easy to hit, over no text, in view after the
     await page.goto(url);
     await waitForScreen(page, 'title');
     const learner = { name: 'Jo', stars: '*'.repeat(2 + 12) };
-    await keys.insert(learner.name);
-    await keys.press('Enter');
-    await waitForScreen(page, 'intro', learner);
-    await keys.press('Enter');
-    await waitForScreen(page, 'count', learner);
-    await keys.insert('1');
-    await keys.press('Enter');
-    const { task } = await waitForTask(page);
+    const { task } = await startSeries(page, keys, learner, 1);
     await keys.insert(answerFor(task));
     await keys.press('Enter');
     await waitForText(page, 12, 23, 'Arbeitszeit: ');

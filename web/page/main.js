@@ -26,6 +26,7 @@
 import {createBridge} from './bridge.js';
 import {createContrast} from './contrast.js';
 import {createField} from './field.js';
+import {measureFont} from './font.js';
 import {createGestures} from './gestures.js';
 import {createGrid} from './grid.js';
 import {createInput} from './input.js';
@@ -132,7 +133,8 @@ if (compiled) {
         Promise.all([compiled, painted])
             .then(([module, at]) => {
                 bridge.shown(at);
-                return instantiate(module, imports);
+                // In a task of its own, after what else waited for the paint.
+                return new Promise((resolve) => win.setTimeout(resolve)).then(() => instantiate(module, imports));
             })
             .then(receive, () => drill.onAbort());
         return {};
@@ -142,7 +144,7 @@ if (compiled) {
 afterFirstFrame(() => {
     frame.classList.remove('starting');
     input.focus();
-    (win.requestIdleCallback || win.setTimeout)(view.measureFont);
+    (win.requestIdleCallback || win.setTimeout)(() => view.setFont(measureFont(win, doc, frame)));
 });
 
 drill.onAbort = () => {

@@ -12,6 +12,7 @@ import {
     contentHeight, kColumns, kLegibleFont, kRows, legibleSize, nearest, screenSize, settle,
     wholeSize, workCells,
 } from './geometry.js';
+import {placeHint} from './hint.js';
 
 export function createView({win, doc, frame, again, hint, switches, overviewButton, input, grid}) {
     const reducedMotion = win.matchMedia ? win.matchMedia('(prefers-reduced-motion: reduce)') : null;
@@ -42,24 +43,13 @@ export function createView({win, doc, frame, again, hint, switches, overviewButt
     // The smallest type the learner works with, from the browser's font size.
     let legibleFont = kLegibleFont;
 
-    // The font's advance per em. It is 0.6 in most monospace fonts, and so taken at first;
-    // once the first screen is drawn, the font the page got is measured on a canvas (at
-    // 100 px, exact enough) when the page is next idle, as is the browser's font size (the
-    // legible floor grows with it), and the screen fitted again should either differ.
-    // Measured before the first frame, it would hold that frame back by the time the browser
-    // takes to look the font up. (At the size in use the style sheet spaces the letters by
-    // the font's own advance, `1ch`.)
+    // The font's advance per em: 0.6 in most monospace fonts, and so taken at first, until
+    // the font the page got has been measured (see font.js).
     let advancePerEm = 0.6;
-    function measureFont() {
-        const root = parseFloat(win.getComputedStyle(doc.documentElement).fontSize) || 16;
-        const floor = kLegibleFont * Math.max(1, root / 16);
-        let advance = advancePerEm;
-        const measure = doc.createElement('canvas').getContext('2d');
-        if (measure) {
-            measure.font = '100px ' + win.getComputedStyle(frame).fontFamily;
-            const measured = measure.measureText('0'.repeat(kColumns)).width / (kColumns * 100);
-            if (measured > 0) advance = measured;
-        }
+
+    // The font as measured, and the legible floor from the browser's font size: the screen
+    // fitted again should either differ.
+    function setFont({advance, floor}) {
         if (floor === legibleFont && Math.abs(advance - advancePerEm) <= 0.0005) return;
         legibleFont = floor;
         advancePerEm = advance;
@@ -142,24 +132,12 @@ export function createView({win, doc, frame, again, hint, switches, overviewButt
             frame.style.top = topEdge + 'px';
         }
         if (hint.hidden) return;
-        hint.classList.toggle('portrait', hinted && portrait);
-        const style = hint.style;
-        if (hinted) { // a strip at the foot of the visible part of the window
-            style.left = view.left + 'px';
-            style.top = view.top + view.height + 'px';
-            style.width = width + 'px';
-            style.height = strip + 'px';
-            style.fontSize = legible.font.toFixed(2) + 'px';
-            style.lineHeight = legible.row + 'px';
-            style.paddingTop = Math.floor(legible.row / 4) + 'px';
-        } else { // in the place of the line below the screen
-            style.left = left + 'px';
-            style.top = topEdge + (kRows + 0.25) * size.row + 'px';
-            style.width = kColumns * size.cell + 'px';
-            style.height = size.row + 'px';
-            style.fontSize = frame.style.fontSize;
-            style.lineHeight = size.row + 'px';
-            style.paddingTop = '0';
+        if (hinted) {
+            placeHint(hint, {left: view.left, top: view.top + view.height, width, height: strip}, legible,
+                      {strip: true, portrait});
+        } else {
+            placeHint(hint, {left, top: topEdge + (kRows + 0.25) * size.row, width: kColumns * size.cell,
+                height: size.row}, size, {strip: false, portrait});
         }
     }
 
@@ -274,7 +252,7 @@ export function createView({win, doc, frame, again, hint, switches, overviewButt
 
     return {
         state: view, // read by the gestures, which move it through place()
-        fit, scheduleFit, measureFont, place, halt, onState, toggleOverview, keyboardShown,
+        fit, scheduleFit, setFont, place, halt, onState, toggleOverview, keyboardShown,
         moving,
     };
 }
