@@ -75,7 +75,9 @@ const sound = createSound({
         return Context ? new Context() : null;
     },
     mayStart: () => !(navigator.userActivation && !navigator.userActivation.isActive),
-    afterPaint: (then) => win.requestAnimationFrame(() => win.setTimeout(then)),
+    // A little after the frame, so that what else waits for that frame goes first; well
+    // within the time browsers count a key as the learner's gesture.
+    afterPaint: (then) => win.requestAnimationFrame(() => win.setTimeout(then, 50)),
 });
 const input = createInput({
     element: inputElement,
