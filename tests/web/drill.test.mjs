@@ -93,30 +93,36 @@ async function screenshot(session, picture) {
 // The cursor as the learner sees it: in a screenshot, its cell holds the cursor's colour (a
 // bar at least two pixels high). Its blink stands still for the picture, in its shown half
 // (as reduced motion would have it, in every engine), and goes on after.
-async function expectCursorSeen(page, what) {
-    const cursor = await page.evaluate(() => {
-        const element = document.querySelector('#screen .cursor');
-        for (const blink of element.getAnimations()) {
+function holdBlink(hold) {
+    const element = document.querySelector('#screen .cursor');
+    for (const blink of element.getAnimations()) {
+        if (hold) {
             blink.pause();
             blink.currentTime = 0;
+        } else {
+            blink.play();
         }
-        const box = element.getBoundingClientRect();
-        const rgb = getComputedStyle(element, '::after').backgroundColor.match(/\d+/g).map(Number);
-        return { box: { left: box.left, right: box.right, top: box.top, bottom: box.bottom }, rgb,
-            dpr: window.devicePixelRatio };
-    });
-    const box = Object.fromEntries(Object.entries(cursor.box).map(([k, v]) => [k, v * cursor.dpr]));
-    const least = 2 * Math.floor(box.right - box.left - 2);
+    }
+    const box = element.getBoundingClientRect();
+    const rgb = getComputedStyle(element, '::after').backgroundColor.match(/\d+/g).map(Number);
+    return { box: { left: box.left, right: box.right, top: box.top, bottom: box.bottom }, rgb,
+        dpr: window.devicePixelRatio, state: document.getElementById('screen').dataset.state };
+}
+
+async function expectCursorSeen(page, what) {
     let seen = 0;
-    for (let shot = 0; shot < 3 && seen < least; ++shot) {
-        if (shot > 0) await new Promise((resolve) => setTimeout(resolve, 200));
+    let least = 0;
+    let cursor = null;
+    for (let shot = 0; shot < 4 && (shot === 0 || seen < least); ++shot) {
+        if (shot > 0) await new Promise((resolve) => setTimeout(resolve, 250));
+        cursor = await page.evaluate(holdBlink, true);
+        const box = Object.fromEntries(Object.entries(cursor.box).map(([k, v]) => [k, v * cursor.dpr]));
+        least = 2 * Math.floor(box.right - box.left - 2);
         seen = Math.max(seen, countColour(decodePng(await page.screenshot()), box, cursor.rgb));
     }
-    await page.evaluate(() => {
-        for (const blink of document.querySelector('#screen .cursor').getAnimations()) blink.play();
-    });
+    await page.evaluate(holdBlink, false);
     assert.ok(seen >= least, `${what}: the cursor's colour ${cursor.rgb} in ${seen} pixels of its cell ` +
-              `${JSON.stringify(box)}, not ${least}`);
+              `${JSON.stringify(cursor.box)}, not ${least} (state ${cursor.state})`);
 }
 
 async function expectBlinkingCursor(page) {

@@ -1,10 +1,19 @@
 // What the compiled drill calls (page.cpp, through the global `page`): the cells to show,
 // keys, pauses, the bell and the clock. It is the only writer of the screen's data-state,
 // and tells the view of each state.
-export function createBridge({screenElement, again, grid, field, keys, speech, input, view, sound, now, timers = globalThis}) {
+//   started()  once, when the drill first pauses or waits for a key
+export function createBridge({
+    screenElement, again, grid, field, keys, speech, input, view, sound, now, started = () => {},
+    timers = globalThis,
+}) {
     let shownAt = -1;
+    let running = false;
 
     function setState(state) {
+        if (!running && state !== 'loading') {
+            running = true;
+            started();
+        }
         screenElement.dataset.state = state;
         view.onState(state);
     }

@@ -47,13 +47,6 @@ const again = element('again');
 const soundSwitch = element('sound');
 const controls = [soundSwitch, element('contrast'), element('overview')];
 
-// The rest of the page waits for the frame after the first: the first frame shows the
-// drill's first screen alone, the sooner. A hidden page makes no frames: there it is at once.
-function afterFirstFrame(then) {
-    if (doc.visibilityState === 'hidden') win.setTimeout(then);
-    else win.requestAnimationFrame(() => win.requestAnimationFrame(then));
-}
-
 // The compiled drill is compiled in the background from now on (Emscripten's code, which
 // follows this script, asks for it through `Module`).
 /** @type {{instantiateWasm?: Function, onAbort?: () => void}} */
@@ -102,8 +95,20 @@ createContrast({
 createGestures({
     win, doc, view, input, inputElement, controls, onTap: sound.wake, restart: keys.wakeRestart,
 });
+// The rest of the page (the heading, the input, the line below, the switches) and focusing
+// lay the page out and restyle it: they wait until the drill has started, so that it starts
+// as soon as its first screen has been seen, or a second after the first frame at most.
+let revealed = false;
+function reveal() {
+    if (revealed) return;
+    revealed = true;
+    frame.classList.remove('starting');
+    input.focus();
+    (win.requestIdleCallback || win.setTimeout)(() => view.setFont(measureFont(win, doc, frame)));
+}
 const bridge = createBridge({
     screenElement, again, grid, field, keys, speech, input, view, sound, now: () => performance.now(),
+    started: reveal,
 });
 
 view.fit();
@@ -142,15 +147,12 @@ if (compiled) {
         return {};
     };
 }
-// Focusing lays the page out and restyles it: after the first frame too.
-afterFirstFrame(() => {
-    frame.classList.remove('starting');
-    input.focus();
-    (win.requestIdleCallback || win.setTimeout)(() => view.setFont(measureFont(win, doc, frame)));
-});
+// (A hidden page makes no frames: there the timer alone.)
+if (doc.visibilityState === 'hidden') win.setTimeout(reveal, 1000);
+else win.requestAnimationFrame(() => win.requestAnimationFrame(() => win.setTimeout(reveal, 1000)));
 
 drill.onAbort = () => {
-    frame.classList.remove('starting');
+    reveal();
     bridge.stopped();
 };
 
