@@ -113,8 +113,9 @@ async function expectCursorSeen(page, what) {
     let seen = 0;
     let least = 0;
     let cursor = null;
-    for (let shot = 0; shot < 4 && (shot === 0 || seen < least); ++shot) {
-        if (shot > 0) await new Promise((resolve) => setTimeout(resolve, 250));
+    // (A busy machine's screenshot may come from a frame before: a few more, a while apart.)
+    for (let shot = 0; shot < 8 && (shot === 0 || seen < least); ++shot) {
+        if (shot > 0) await new Promise((resolve) => setTimeout(resolve, 300));
         cursor = await page.evaluate(holdBlink, true);
         const box = Object.fromEntries(Object.entries(cursor.box).map(([k, v]) => [k, v * cursor.dpr]));
         least = 2 * Math.floor(box.right - box.left - 2);
