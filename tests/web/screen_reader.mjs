@@ -308,9 +308,10 @@ function runAsync(stack, command, args, timeout = 60_000) {
 
 // --- The parts.
 
-// Xvfb picks a free display itself and names it on a pipe (-displayfd).
+// Xvfb picks a free display itself and names it on a pipe (-displayfd). No key repeats of its
+// own: on a busy machine a key's release may come late, and the key would be typed twice.
 async function startX(stack) {
-    const x = spawnPart(stack, 'xvfb', 'Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'],
+    const x = spawnPart(stack, 'xvfb', 'Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset', '-ardelay', '3600000'],
         { stdio: ['pipe'] });
     const display = await new Promise((resolve, reject) => {
         let text = '';
