@@ -30,10 +30,15 @@ export function instantiate(module, imports) {
 // When the first screen was painted, on the page's clock (performance.now): the task right
 // after the frame that showed it, by when every engine has painted that frame (the same in
 // all of them, where a record of the first paint comes late or not at all); -1 for a hidden
-// page, which paints nothing.
-export function whenPainted(win, doc) {
+// page, which paints nothing, and for a page hidden before its first frame, which may never
+// make one: after `patience` ms the drill starts anyway.
+export function whenPainted(win, doc, patience = 3000) {
     return new Promise((resolve) => {
-        if (doc.visibilityState === 'hidden') resolve(-1);
-        else win.requestAnimationFrame(() => win.setTimeout(() => resolve(win.performance.now())));
+        if (doc.visibilityState === 'hidden') {
+            resolve(-1);
+            return;
+        }
+        win.requestAnimationFrame(() => win.setTimeout(() => resolve(win.performance.now())));
+        win.setTimeout(() => resolve(-1), patience);
     });
 }
