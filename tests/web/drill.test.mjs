@@ -110,6 +110,8 @@ function holdBlink(hold) {
 }
 
 async function expectCursorSeen(page, what) {
+    // Reduced motion where the driver emulates it: the cursor stands still.
+    const still = page.reduceMotion ? await page.reduceMotion(true).then(() => true, () => false) : false;
     let seen = 0;
     let least = 0;
     let cursor = null;
@@ -122,6 +124,7 @@ async function expectCursorSeen(page, what) {
         seen = Math.max(seen, countColour(decodePng(await page.screenshot()), box, cursor.rgb));
     }
     await page.evaluate(holdBlink, false);
+    if (still) await page.reduceMotion(false);
     assert.ok(seen >= least, `${what}: the cursor's colour ${cursor.rgb} in ${seen} pixels of its cell ` +
               `${JSON.stringify(cursor.box)}, not ${least} (state ${cursor.state})`);
 }

@@ -9,7 +9,8 @@
 // launchEngine(name) gives { name, open(options), close() }; open() gives a session on a
 // fresh page: evaluate(fn, arg) in the page, goto(url) (which returns once the document is
 // there and its script has run; WebKit waits for the load event), keys,
-// click(x, y), screenshot() (a PNG of the view), errors() and close(). Sessions may run side by side: each has a browser
+// click(x, y), screenshot() (a PNG of the view), reduceMotion(on) where the driver can
+// emulate it (not WebKit's), errors() and close(). Sessions may run side by side: each has a browser
 // context (Chromium), a browser (Firefox) or a driver and browser (WebKit) of its own. The
 // scripts given to open() as `watch` run in the page before its own script where the
 // engine can do that (Chromium, Firefox); classic WebDriver cannot, so in WebKit they run
@@ -185,6 +186,7 @@ async function chromiumEngine() {
                 goto: (url) => page.goto(url, { waitUntil: 'domcontentloaded' }),
                 click: (x, y) => page.mouse.click(x, y),
                 screenshot: () => page.screenshot(),
+                reduceMotion: (on) => page.emulateMedia({ reducedMotion: on ? 'reduce' : 'no-preference' }),
                 errors: async () => [...errors, ...await pageErrors(session)],
                 close: () => context.close(),
                 keys,
@@ -239,6 +241,8 @@ async function firefoxEngine() {
                 goto: (url) => page.goto(url, { waitUntil: 'domcontentloaded' }),
                 click: (x, y) => page.mouse.click(x, y),
                 screenshot: async () => Buffer.from(await page.screenshot()),
+                reduceMotion: (on) => page.emulateMediaFeatures([
+                    { name: 'prefers-reduced-motion', value: on ? 'reduce' : 'no-preference' }]),
                 errors: async () => [...errors, ...await pageErrors(session)],
                 async close() {
                     sessions.delete(session);
