@@ -142,10 +142,10 @@ async function expectCellsInPlace(page) {
 const learner = { name: 'Käthe Übel', stars: '*'.repeat(10 + 12) };
 
 // The evaluation (the `nth` of the run): the working time, read off the screen, is the time
-// since the learner saw the first screen, on the page's own clock: from the browser's record
-// of the first paint to the evaluation's showing, within the display's second. Where the
-// browser keeps no such record, it lies between the time since the title's first row showed
-// (as far as the watch saw it) and the time since the page was opened.
+// since the learner saw the first screen, on the page's own clock: no less than from the
+// browser's record of the first paint (which may come late on a busy machine) to the
+// evaluation's showing, and no more than from the title's first row in the DOM (where the
+// watch saw it come; else from the page's start), each within the display's second.
 async function expectEvaluation(page, worked, right, points, nth) {
     const snap = await waitForText(page, 12, 23, 'Arbeitszeit: ');
     const m = textAt(snap, 12, 23, 30).match(/^Arbeitszeit: (\d+) min +(\d+) s/);
@@ -159,21 +159,15 @@ async function expectEvaluation(page, worked, right, points, nth) {
     assert.ok(Number(m[2]) < 60);
     const clock = await page.evaluate(() => ({
         painted: performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? null,
-        titleSeen: window.__title.titleSeen ?? null,
+        titleSeen: window.__title.parts['box row 3'] > 0 ? window.__title.titleSeen : null,
         evaluations: window.__title.evaluations,
     }));
     const shown = clock.evaluations[nth];
     assert.ok(shown !== undefined, `the evaluation's showing was seen: ${JSON.stringify(clock)}`);
-    if (clock.painted !== null) {
-        const since = (shown - clock.painted) / 1000;
-        assert.ok(Math.abs(seconds - since) <= 1.5,
-                  `working time ${seconds} s, ${since.toFixed(2)} s since the first paint`);
-    } else {
-        const atLeast = (shown - (clock.titleSeen ?? 0)) / 1000;
-        const atMost = shown / 1000;
-        assert.ok(seconds >= Math.floor(atLeast) - 1 && seconds <= Math.ceil(atMost) + 1,
-                  `working time ${seconds} s, expected ${atLeast.toFixed(1)}..${atMost.toFixed(1)}`);
-    }
+    const atLeast = (shown - (clock.painted ?? clock.titleSeen ?? shown)) / 1000;
+    const atMost = (shown - (clock.titleSeen ?? 0)) / 1000;
+    assert.ok(seconds >= atLeast - 1.5 && seconds <= atMost + 1.5,
+              `working time ${seconds} s, expected ${atLeast.toFixed(2)}..${atMost.toFixed(2)} s`);
     await expectBlinkingCursor(page);
     return snap;
 }
