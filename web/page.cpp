@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-// The JavaScript side of each call is the object `page` of page.js.
+// The JavaScript side of each call is the object `page`: the exports of page/main.js,
+// which page/bridge.js makes.
 // clang-format off
 EM_JS(void, prozent_paint, (const std::uint32_t* changes, int count, int x, int y), {
     page.paint(HEAPU32.subarray(changes >> 2, (changes >> 2) + 2 * count), x, y);

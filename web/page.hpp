@@ -1,5 +1,5 @@
 // The browser page: the grid in the DOM, keys from the page's input handlers, pauses on
-// the page's clock, a tone through WebAudio. The JavaScript half lives in page.js.
+// the page's clock, a tone through WebAudio. The JavaScript half lives in page/.
 #pragma once
 
 #include "console/devices.hpp"

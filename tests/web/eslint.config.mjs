@@ -12,8 +12,7 @@ const root = fileURLToPath(new URL('../..', import.meta.url));
 
 export default [
     {
-        // web/page.js gives way to the modules of web/page/.
-        ignores: ['**/node_modules/', 'web/page.js'],
+        ignores: ['**/node_modules/'],
     },
     {
         files: ['**/*.js', '**/*.mjs'],

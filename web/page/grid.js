@@ -37,6 +37,17 @@ export function runsOf(cells, y) {
     return runs;
 }
 
+// The block of words that covers row `y` (1-based), or undefined.
+export const blockAt = (blocks, y) => blocks.find((b) => b.first <= y && y <= b.last);
+
+// Row y's line (0-based) for a screen reader: the row in words, empty for decoration, the
+// block's words on its first row and nothing on the others.
+export function rowLine(chars, blocks, y) {
+    const block = blockAt(blocks, y + 1);
+    if (block) return block.first === y + 1 ? block.text : '';
+    return spoken(wording(readable(chars, y * kColumns, (y + 1) * kColumns)));
+}
+
 // `screenElement` gets the rows (built at the first paint); `cursor` is the cursor's element;
 // `movers` the elements placed on the cursor's cell.
 export function createGrid({screenElement, cursor, movers}) {
@@ -51,13 +62,7 @@ export function createGrid({screenElement, cursor, movers}) {
     let cursorY = 1;
     let written = null; // the cells of text written since forgetWritten(), 1-based, inclusive
     let blocks = []; // {first, last (1-based rows), text}: the drill's words for those rows
-
-    // Row y's line (0-based) for a screen reader; empty for decoration and within a block.
-    function lineOf(y) {
-        const block = blocks.find((b) => b.first <= y + 1 && y + 1 <= b.last);
-        if (block) return block.first === y + 1 ? block.text : '';
-        return spoken(wording(readable(cells.chars, y * kColumns, (y + 1) * kColumns)));
-    }
+    const lines = new Array(kRows).fill(''); // each row's line, as last drawn
 
     function buildRows() {
         const blank = `<span class="f7 b0" aria-hidden="true">${' '.repeat(kColumns)}</span>`;
@@ -88,8 +93,8 @@ export function createGrid({screenElement, cursor, movers}) {
             run.remove();
             run = next;
         }
-        const line = lineOf(y);
-        if (element.dataset.text !== line) element.dataset.text = line;
+        lines[y] = rowLine(cells.chars, blocks, y);
+        if (element.dataset.text !== lines[y]) element.dataset.text = lines[y];
     }
 
     function placeCursor(x, y) {
@@ -168,7 +173,8 @@ export function createGrid({screenElement, cursor, movers}) {
     return {
         paint,
         setSpoken,
-        lineOf,
+        // Row y's line (0-based) for a screen reader, as drawn.
+        lineOf: (y) => lines[y],
         // Where text was written since forgetWritten() (blanks are no text), or null.
         written: () => written,
         forgetWritten() {

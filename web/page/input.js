@@ -146,5 +146,5 @@ export function createInput({
         takeFocus();
     });
 
-    return {mirror, focus: takeFocus, type};
+    return {mirror, focus: takeFocus};
 }

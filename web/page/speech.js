@@ -4,6 +4,7 @@
 // just given words of its own for a block of rows; gone with the next key. `delay` (ms) lets
 // the region be seen empty first, so that the same words are read again; tests set it to 0.
 import {kColumns, kRows} from './geometry.js';
+import {blockAt} from './grid.js';
 import {sayAsOne, spoken} from './text.js';
 
 const kEnter = 13;
@@ -36,7 +37,7 @@ export function createSpeech({region, grid, field, delay = 100, timers = globalT
             if (first === kColumns) continue;
             heard[y] = chars.slice(base, base + kColumns);
             if (typing && y === field.row && first >= field.start) continue;
-            const block = grid.blocks.find((b) => b.first <= y + 1 && y + 1 <= b.last);
+            const block = blockAt(grid.blocks, y + 1);
             add(block ? block.text : grid.lineOf(y));
         }
         // The drill asks for the same line again (it did not take what was entered): the

@@ -1,6 +1,6 @@
 // Small stand-ins for what the page's modules are handed: elements with listeners, a
 // document, timers that run when told, and a grid written like the drill's screen.
-import { readable, spoken, wording } from '../../../web/page/text.js';
+import { rowLine } from '../../../web/page/grid.js';
 
 export class FakeElement {
     constructor(doc, tag = 'div') {
@@ -124,11 +124,7 @@ export function fakeGrid() {
         cursorX: 1,
         cursorY: 1,
         blocks: [],
-        lineOf(y) {
-            const block = grid.blocks.find((b) => b.first <= y + 1 && y + 1 <= b.last);
-            if (block) return block.first === y + 1 ? block.text : '';
-            return spoken(wording(readable(grid.chars, y * 80, (y + 1) * 80)));
-        },
+        lineOf: (y) => rowLine(grid.chars, grid.blocks, y),
         // Text at (x, y), 1-based; the cursor after it.
         write(x, y, text) {
             [...text].forEach((ch, i) => { grid.chars[(y - 1) * 80 + x - 1 + i] = ch; });
