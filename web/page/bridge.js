@@ -1,21 +1,26 @@
 // What the compiled drill calls (page.cpp, through the global `page`): the cells to show,
 // keys, pauses, the bell and the clock. It is the only writer of the screen's data-state,
 // and tells the view of each state.
-//   started()  once, when the drill first pauses or waits for a key
+//   settled()  once, when the drill first waits for a key or pauses for a while: a
+//              moment for work that would otherwise hold up its first steps
 export function createBridge({
-    screenElement, again, grid, field, keys, speech, input, view, sound, now, started = () => {},
+    screenElement, again, grid, field, keys, speech, input, view, sound, now, settled = () => {},
     timers = globalThis,
 }) {
     let shownAt = -1;
     let running = false;
+    let calm = false;
 
     function setState(state) {
-        if (!running && state !== 'loading') {
-            running = true;
-            started();
-        }
+        running = true;
         screenElement.dataset.state = state;
         view.onState(state);
+    }
+
+    function settle() {
+        if (calm) return;
+        calm = true;
+        settled();
     }
 
     function takeKey() {
@@ -29,6 +34,7 @@ export function createBridge({
         input.mirror();
         speech.announce(true);
         setState('key');
+        settle();
         grid.forgetWritten();
         const key = await keys.wait();
         field.took(key);
@@ -38,10 +44,13 @@ export function createBridge({
 
     // Pauses run on the page's clock, to the deadline the drill keeps. A pause of more than
     // half a second lets a screen reader say what is new (the title's half-second steps
-    // build up to its prompt, and are said with it).
+    // build up to its prompt, and are said with it). The first pause of a third of a second
+    // or more is the drill's first calm moment (the title's rows come 0.1 s apart).
     async function sleepUntil(deadline) {
-        if (deadline - now() > 500) speech.announce(false);
+        const long = deadline - now();
+        if (long > 500) speech.announce(false);
         setState('pause');
+        if (long >= 300) settle();
         for (;;) {
             const left = deadline - now();
             if (left <= 0) break;
@@ -95,6 +104,8 @@ export function createBridge({
         spoken: spokenFor,
         // When the page showed the drill's first screen itself (its clock), or -1.
         shownAt: () => shownAt,
+        // Whether the drill has started (paused, waited or painted its first state).
+        started: () => running,
         shown(at) {
             shownAt = at;
         },

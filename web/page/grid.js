@@ -56,6 +56,7 @@ export function createGrid({screenElement, cursor, movers}) {
         foregrounds: new Uint8Array(kCells).fill(7),
         backgrounds: new Uint8Array(kCells),
     };
+    const looks = new Uint32Array(kCells).fill(0x20 | (7 << 21)); // as the drill sent them
     const dirty = new Uint8Array(kRows);
     const rows = [];
     let cursorX = 1;
@@ -117,6 +118,9 @@ export function createGrid({screenElement, cursor, movers}) {
             const at = changes[i];
             const look = changes[i + 1];
             const row = (at / kColumns) | 0;
+            // (The drill's first paint repeats the first screen the page showed itself.)
+            if (looks[at] === look) continue;
+            looks[at] = look;
             const code = look & 0x1fffff;
             if (code !== 0x20) note(at % kColumns + 1, row + 1);
             cells.chars[at] = String.fromCodePoint(code);

@@ -67,7 +67,6 @@ const sound = createSound({
         const Context = win.AudioContext || /** @type {any} */ (win).webkitAudioContext;
         return Context ? new Context() : null;
     },
-    mayStart: () => !(navigator.userActivation && !navigator.userActivation.isActive),
     // A little after the frame, so that what else waits for that frame goes first; well
     // within the time browsers count a key as the learner's gesture.
     afterPaint: (then) => win.requestAnimationFrame(() => win.setTimeout(then, 50)),
@@ -96,8 +95,9 @@ createGestures({
     win, doc, view, input, inputElement, controls, onTap: sound.wake, restart: keys.wakeRestart,
 });
 // The rest of the page (the heading, the input, the line below, the switches) and focusing
-// lay the page out and restyle it: they wait until the drill has started, so that it starts
-// as soon as its first screen has been seen, or a second after the first frame at most.
+// lay the page out and restyle it (a fifth of a second on a slow device): they wait for the
+// drill's first calm moment, so that its first steps come on time, or, should the drill not
+// have started a second after the first frame, for that second.
 let revealed = false;
 function reveal() {
     if (revealed) return;
@@ -108,7 +108,7 @@ function reveal() {
 }
 const bridge = createBridge({
     screenElement, again, grid, field, keys, speech, input, view, sound, now: () => performance.now(),
-    started: reveal,
+    settled: reveal,
 });
 
 view.fit();
@@ -140,16 +140,18 @@ if (compiled) {
         Promise.all([compiled, painted])
             .then(([module, at]) => {
                 bridge.shown(at);
-                // In a task of its own, after what else waited for the paint.
-                return new Promise((resolve) => win.setTimeout(resolve)).then(() => instantiate(module, imports));
+                return instantiate(module, imports);
             })
             .then(receive, () => drill.onAbort());
         return {};
     };
 }
 // (A hidden page makes no frames: there the timer alone.)
-if (doc.visibilityState === 'hidden') win.setTimeout(reveal, 1000);
-else win.requestAnimationFrame(() => win.requestAnimationFrame(() => win.setTimeout(reveal, 1000)));
+const revealUnlessStarted = () => {
+    if (!bridge.started()) reveal();
+};
+if (doc.visibilityState === 'hidden') win.setTimeout(revealUnlessStarted, 1000);
+else win.requestAnimationFrame(() => win.requestAnimationFrame(() => win.setTimeout(revealUnlessStarted, 1000)));
 
 drill.onAbort = () => {
     reveal();

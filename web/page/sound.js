@@ -1,10 +1,9 @@
 // The bell: a short tone, or, with the sound switched off or not yet allowed, a flash of the
 // screen's border. The switch `button` holds its choice for this page only.
 //   makeAudio()    a new AudioContext, or null where there is none
-//   mayStart()     whether the browser would let a context start now (a user's gesture)
 //   afterPaint(f)  runs f once what the page shows now has been painted
 export function createSound({
-    button, screenElement, makeAudio, mayStart = () => true, afterPaint = (f) => f(), timers = globalThis,
+    button, screenElement, makeAudio, afterPaint = (f) => f(), timers = globalThis,
 }) {
     let audio = null;
     let creating = false;
@@ -12,8 +11,9 @@ export function createSound({
     let flashing = 0;
 
     // Created or woken by a key or a tap, as browsers require. Creating it takes a tenth of
-    // a second and more, so it waits until the key's echo has been painted (still within
-    // the gesture, as browsers count it); waking it is quick.
+    // a second and more, so it waits until the key's echo has been painted (within the
+    // gesture, as browsers count it, unless the device is very busy: then the context starts
+    // asleep, and the next key wakes it); waking it is quick.
     function wake() {
         if (audio) {
             resume();
@@ -23,7 +23,7 @@ export function createSound({
         creating = true;
         afterPaint(() => {
             creating = false;
-            if (audio || !mayStart()) return;
+            if (audio) return;
             try {
                 audio = makeAudio();
                 resume();
