@@ -4,8 +4,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
-
 // The JavaScript side of each call is the object `page`: the exports of page/main.js,
 // which page/bridge.js makes.
 // clang-format off
@@ -42,18 +40,9 @@ EM_ASYNC_JS(void, prozent_offer_restart, (), {
 
 namespace prozent {
 
-namespace {
-
-// A pause that starts within this much after the one before has woken the drill continues
-// its chain...
-constexpr double kChainSlackMs = 20;
-// ...unless that wake came this much or more after its deadline (a page in the background,
-// whose timers the browser holds back): then the animation goes on from now, not in a rush.
-constexpr double kLateWakeMs = 250;
-
-} // namespace
-
-Page::Page() : shown_at_(prozent_shown_at()), first_tick_at_(shown_at_), first_time_at_(shown_at_) {
+Page::Page()
+    : pauses_(prozent_shown_at()), first_tick_at_(prozent_shown_at()),
+      first_time_at_(first_tick_at_) {
     changes_.reserve(2 * kColumns * kRows);
     // What the page shows before the drill's first screen is not the drill's to know: the
     // first screen is sent whole.
@@ -95,8 +84,7 @@ void Page::present(const Screen& screen) {
 }
 
 Key Page::read_key() {
-    chained_ = false; // waiting for a key is no pause
-    shown_at_ = -1;
+    pauses_.broken(); // waiting for a key is no pause
     // A character's code point, or a key code << 21 for a key without one.
     int key = prozent_take_key();
     if (key < 0) key = prozent_wait_key();
@@ -105,22 +93,8 @@ Key Page::read_key() {
 }
 
 void Page::delay(int ms) {
-    // Pauses that follow one another closely (an animation) run on one chain of
-    // deadlines, so that neither the drawing between them nor a wake a little late (the
-    // browser busy for a moment) adds up; after anything longer (a key read) the chain
-    // starts afresh from now. A late wake is made up on the next pause, but never by more
-    // than half of it, so that the steps of an animation stay apart.
-    const double now = emscripten_get_now();
-    const bool chained = chained_ && now < woke_ + kChainSlackMs && woke_ < due_ + kLateWakeMs;
-    due_ = chained ? std::max(due_ + ms, now + ms / 2.0) : now + ms;
-    // The first pause: the page painted the first screen before the drill started, and the
-    // learner has seen it since then. Should the drill start later than its first pause was
-    // due, it goes on from now, the pauses after it whole.
-    if (shown_at_ >= 0) due_ = std::max(shown_at_ + ms, now);
-    shown_at_ = -1;
-    chained_ = true;
-    prozent_sleep_until(due_);
-    woke_ = emscripten_get_now();
+    prozent_sleep_until(pauses_.due(ms, emscripten_get_now()));
+    pauses_.woke(emscripten_get_now());
 }
 
 // The drill's clock starts when the learner saw its first screen: its first tick count and
@@ -142,7 +116,7 @@ void Page::ring() {
 }
 
 void Page::offer_restart() {
-    chained_ = false;
+    pauses_.broken();
     prozent_offer_restart();
 }
 

@@ -4,6 +4,7 @@
 
 #include "console/devices.hpp"
 #include "console/screen.hpp"
+#include "web/pause_chain.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -30,11 +31,9 @@ class Page : public Display, public Keyboard, public Clock, public Bell {
     std::vector<std::uint32_t> changes_; // cell index and look, two words per changed cell
     std::vector<Spoken> spoken_;         // the words for rows the page has
     std::vector<std::uint32_t> words_;   // those words as sent: rows, length, code points
-    double due_ = 0;                     // where the last pause was due to end, on the page's clock
-    double woke_ = 0;                    // when the page woke the drill after it
-    bool chained_ = false;               // the next pause may continue from due_
-    double shown_at_;                    // when the page showed the first screen itself, or -1
-    double first_tick_at_; // the same, for the drill's first tick count, until it is taken
+    PauseChain pauses_;                  // the pauses' deadlines, from the first screen's paint
+    double first_tick_at_; // when the page showed the first screen itself (or -1), for the
+                           // drill's first tick count, until it is taken
     double first_time_at_; // and for its first time of day
 };
 

@@ -523,7 +523,7 @@ async function widerFontFitsItsCells() {
         measure.font = `${style.fontSize} ${style.fontFamily}`;
         return { family: style.fontFamily, cell: cellWidth, advance: measure.measureText('0').width };
     });
-    // The first frame takes 0.6 em; the measurement follows at once.
+    // The first frame takes 0.6 em; the measurement follows in the title's first long pause.
     let seen;
     for (const end = Date.now() + 5000; Date.now() < end;) {
         seen = await fit();

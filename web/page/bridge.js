@@ -1,26 +1,24 @@
 // What the compiled drill calls (page.cpp, through the global `page`): the cells to show,
 // keys, pauses, the bell and the clock. It is the only writer of the screen's data-state,
 // and tells the view of each state.
-//   settled()  once, when the drill first waits for a key or pauses for a while: a
-//              moment for work that would otherwise hold up its first steps
+//   settled()  once, when the drill first waits for a key or pauses for a while: a moment
+//              for the page's own slow work, which would hold up the title's short steps
 export function createBridge({
     screenElement, again, grid, field, keys, speech, input, view, sound, now, settled = () => {},
     timers = globalThis,
 }) {
     let shownAt = -1;
-    let running = false;
     let calm = false;
-
-    function setState(state) {
-        running = true;
-        screenElement.dataset.state = state;
-        view.onState(state);
-    }
 
     function settle() {
         if (calm) return;
         calm = true;
         settled();
+    }
+
+    function setState(state) {
+        screenElement.dataset.state = state;
+        view.onState(state);
     }
 
     function takeKey() {
@@ -44,8 +42,8 @@ export function createBridge({
 
     // Pauses run on the page's clock, to the deadline the drill keeps. A pause of more than
     // half a second lets a screen reader say what is new (the title's half-second steps
-    // build up to its prompt, and are said with it). The first pause of a third of a second
-    // or more is the drill's first calm moment (the title's rows come 0.1 s apart).
+    // build up to its prompt, and are said with it). The first pause of 0.3 s or more is the
+    // drill's first calm moment (the title's rows come 0.1 s apart).
     async function sleepUntil(deadline) {
         const long = deadline - now();
         if (long > 500) speech.announce(false);
@@ -104,8 +102,6 @@ export function createBridge({
         spoken: spokenFor,
         // When the page showed the drill's first screen itself (its clock), or -1.
         shownAt: () => shownAt,
-        // Whether the drill has started (paused, waited or painted its first state).
-        started: () => running,
         shown(at) {
             shownAt = at;
         },

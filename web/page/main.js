@@ -94,21 +94,15 @@ createContrast({
 createGestures({
     win, doc, view, input, inputElement, controls, onTap: sound.wake, restart: keys.wakeRestart,
 });
-// The rest of the page (the heading, the input, the line below, the switches) and focusing
-// lay the page out and restyle it (a fifth of a second on a slow device): they wait for the
-// drill's first calm moment, so that its first steps come on time, or, should the drill not
-// have started a second after the first frame, for that second.
-let revealed = false;
-function reveal() {
-    if (revealed) return;
-    revealed = true;
-    frame.classList.remove('starting');
-    input.focus();
-    (win.requestIdleCallback || win.setTimeout)(() => view.setFont(measureFont(win, doc, frame)));
-}
+// The input is focused as soon as the first frame has been painted, before the drill
+// starts: a screen reader finds it as the page finishes loading, and the frame has laid the
+// page out already, so focusing costs nothing more. The font is measured (and the screen
+// fitted to it, should it differ) in the drill's first calm moment.
+const ready = () => input.focus();
+const measure = () => (win.requestIdleCallback || win.setTimeout)(() => view.setFont(measureFont(win, doc, frame)));
 const bridge = createBridge({
     screenElement, again, grid, field, keys, speech, input, view, sound, now: () => performance.now(),
-    settled: reveal,
+    settled: measure,
 });
 
 view.fit();
@@ -135,28 +129,20 @@ if (first) {
     grid.paint(changes, x, y);
 }
 const painted = whenPainted(win, doc);
+painted.then(ready);
 if (compiled) {
     drill.instantiateWasm = (imports, receive) => {
         Promise.all([compiled, painted])
             .then(([module, at]) => {
                 bridge.shown(at);
-                return instantiate(module, imports);
+                // In a task of its own, after what else waited for the paint.
+                return new Promise((resolve) => win.setTimeout(resolve)).then(() => instantiate(module, imports));
             })
             .then(receive, () => drill.onAbort());
         return {};
     };
 }
-// (A hidden page makes no frames: there the timer alone.)
-const revealUnlessStarted = () => {
-    if (!bridge.started()) reveal();
-};
-if (doc.visibilityState === 'hidden') win.setTimeout(revealUnlessStarted, 1000);
-else win.requestAnimationFrame(() => win.requestAnimationFrame(() => win.setTimeout(revealUnlessStarted, 1000)));
-
-drill.onAbort = () => {
-    reveal();
-    bridge.stopped();
-};
+drill.onAbort = bridge.stopped;
 
 export const {
     paint, spoken, takeKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart, shownAt,

@@ -1,5 +1,5 @@
-// What the drill's calls do on the page's clock: pauses end at their deadline, and the page's
-// own slow work waits for the drill's first calm moment, not holding up its first steps.
+// What the drill's calls do on the page's clock: pauses end at their deadline, and what is
+// new is said at key waits and at pauses long enough to say it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -38,22 +38,21 @@ function virtualClock() {
 function bridgeOnClock() {
     const clock = virtualClock();
     const keys = createKeys();
-    const seen = { settled: [], states: [] };
+    const said = [];
     const bridge = createBridge({
         screenElement: { dataset: {} },
         again: { hidden: true, textContent: '' },
         grid: { forgetWritten() {}, setSpoken: () => [] },
         field: { noteAsk() {}, took() {} },
         keys,
-        speech: { announce() {} },
+        speech: { announce: () => said.push(clock.now()) },
         input: { mirror() {} },
-        view: { onState: (state) => seen.states.push(state) },
+        view: { onState() {} },
         sound: { ring() {} },
         now: clock.now,
-        settled: () => seen.settled.push(clock.now()),
         timers: clock,
     });
-    return { bridge, clock, keys, seen };
+    return { bridge, clock, keys, said };
 }
 
 test('a pause ends at its deadline on the page clock, however its timers fall', async () => {
@@ -71,35 +70,19 @@ test('a pause ends at its deadline on the page clock, however its timers fall', 
     assert.equal(woke, 400, 'a pause already due ends at once');
 });
 
-test("the page's slow work waits for the drill's first calm moment, once", async (t) => {
-    const cases = [
-        {
-            name: 'the title: ten short steps, then half a second',
-            steps: [...Array(10).fill(100), 500, 500, 'key'],
-            settledAt: 1000, // as the half-second pause begins
-        },
-        { name: 'a key awaited before any long pause', steps: [100, 'key', 2000], settledAt: 100 },
-        { name: 'a pause of a third of a second', steps: [50, 300, 'key'], settledAt: 50 },
-        { name: 'pauses just short of it', steps: [299, 299, 'key'], settledAt: 598 },
-    ];
-    for (const { name: what, steps, settledAt } of cases) {
-        await t.test(what, async () => {
-            const { bridge, clock, keys, seen } = bridgeOnClock();
-            assert.equal(bridge.started(), false, 'not started before its first step');
-            for (const step of steps) {
-                if (step === 'key') {
-                    const read = bridge.waitKey();
-                    await clock.runUntil(clock.now());
-                    keys.push(13);
-                    await read;
-                } else {
-                    const pause = bridge.sleepUntil(clock.now() + step);
-                    await clock.runUntil(clock.now() + step);
-                    await pause;
-                }
-                assert.equal(bridge.started(), true);
-            }
-            assert.deepEqual(seen.settled, [settledAt]);
-        });
+test('what is new is said at a key wait and at a pause of more than half a second', async () => {
+    const cases = [[100, false], [500, false], [501, true], [2000, true]];
+    for (const [ms, saidThen] of cases) {
+        const { bridge, clock, said } = bridgeOnClock();
+        const pause = bridge.sleepUntil(ms);
+        await clock.runUntil(ms);
+        await pause;
+        assert.deepEqual(said, saidThen ? [0] : [], `a pause of ${ms} ms`);
     }
+    const { bridge, clock, keys, said } = bridgeOnClock();
+    const read = bridge.waitKey();
+    await clock.runUntil(0);
+    keys.push(13);
+    assert.equal(await read, 13);
+    assert.deepEqual(said, [0], 'at the key wait');
 });

@@ -1,0 +1,119 @@
+// The page's pauses: the title's two seconds from the paint of its first screen, however
+// late the drill starts; animations on one chain of deadlines; a fresh start after a key.
+#include "web/pause_chain.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace prozent {
+namespace {
+
+// The title: ten rows 0.1 s apart, then two steps of half a second.
+const std::vector<int> kTitle = {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 500, 500};
+
+struct Wakes {
+    std::vector<double> wakes; // when each pause ended
+    double smallest_step;      // the shortest time between two wakes
+};
+
+// The drill asking for `pauses` from `start`, each after `work` ms of drawing, the page
+// waking it `late` ms after each deadline.
+Wakes run(PauseChain& chain, double start, const std::vector<int>& pauses, double work = 1,
+          double late = 0) {
+    Wakes r{{}, 1e9};
+    double now = start;
+    for (const int ms : pauses) {
+        now = std::max(now, chain.due(ms, now) + late);
+        chain.woke(now);
+        if (!r.wakes.empty()) r.smallest_step = std::min(r.smallest_step, now - r.wakes.back());
+        r.wakes.push_back(now);
+        now += work;
+    }
+    return r;
+}
+
+TEST(PauseChain, TheTitleLastsItsTwoSecondsFromItsPaintHoweverLateTheDrillStarts) {
+    struct Case {
+        double start; // when the drill asks for its first pause, the paint at 1000
+        double end;   // when the title's last pause ends
+    };
+    const Case cases[] = {
+        {1000, 3000}, // at once
+        {1090, 3000}, // within its first pause
+        {1250, 3000}, // 150 ms late: made up on the half-second steps
+        {1600, 3000}, // 500 ms late: all of both made up, half of each
+        {1800, 3200}, // later still: what half of each cannot make up shows
+    };
+    for (const Case& c : cases) {
+        PauseChain chain(1000);
+        const Wakes r = run(chain, c.start, kTitle);
+        // (Within the 3 ms the drill spends drawing after its first pause and before the
+        // two long ones.)
+        EXPECT_NEAR(r.wakes.back(), c.end, 3) << "start " << c.start;
+        EXPECT_GE(r.smallest_step, 100) << "start " << c.start << ": the rows keep their steps";
+    }
+}
+
+TEST(PauseChain, AfterALateStartTheRowsKeepTheirStepsThoughTheFirstDrawingIsSlow) {
+    PauseChain chain(1000);
+    const double first = chain.due(100, 1110); // 10 ms late
+    EXPECT_DOUBLE_EQ(first, 1110);
+    chain.woke(first);
+    // Its first drawing after the pause takes 40 ms: the next row comes a whole step later.
+    EXPECT_DOUBLE_EQ(chain.due(100, 1150), 1250);
+    chain.woke(1250);
+    std::vector<int> rest(kTitle.begin() + 2, kTitle.end());
+    const Wakes r = run(chain, 1251, rest);
+    EXPECT_GE(r.smallest_step, 100);
+    EXPECT_NEAR(r.wakes.back(), 3000, 2) << "the 50 ms lost made up on the long pauses";
+}
+
+TEST(PauseChain, ARowWokenMoreThanHalfAStepLateIsMadeUpOnTheLongPauses) {
+    PauseChain chain(1000);
+    std::vector<double> wakes;
+    double now = 1000;
+    for (std::size_t i = 0; i < kTitle.size(); ++i) {
+        const double due = chain.due(kTitle[i], now);
+        now = due + (i == 4 ? 90 : 0); // the browser busy for 90 ms once
+        chain.woke(now);
+        if (!wakes.empty()) {
+            EXPECT_GE(now - wakes.back(), 50) << "step " << i;
+        }
+        wakes.push_back(now);
+    }
+    EXPECT_DOUBLE_EQ(wakes.back(), 3000);
+}
+
+TEST(PauseChain, WithoutAPaintThePausesCountFromTheDrillsStart) {
+    PauseChain chain(-1);
+    EXPECT_DOUBLE_EQ(run(chain, 5000, kTitle).wakes.back(), 7000);
+}
+
+TEST(PauseChain, AWakeALittleLateIsMadeUpByHalfAPauseAtMost) {
+    // Each wake 30 ms late: every later pause is cut by those 30 ms, none by more than half.
+    PauseChain chain(-1);
+    const Wakes r = run(chain, 0, {88, 88, 88, 88}, 0, 30);
+    EXPECT_DOUBLE_EQ(r.wakes[0], 118);
+    EXPECT_DOUBLE_EQ(r.wakes[3], 3 * 88 + 118);
+    EXPECT_GE(r.smallest_step, 44);
+
+    // A wake far too late (a page in the background): the chain goes on from then.
+    PauseChain held(-1);
+    const double first = held.due(100, 0);
+    held.woke(first + 400);
+    EXPECT_DOUBLE_EQ(held.due(100, first + 401), first + 501);
+}
+
+TEST(PauseChain, AKeyReadStartsTheNextPauseAfresh) {
+    PauseChain chain(1000);
+    run(chain, 1250, {100, 100}); // started late: 150 ms behind
+    chain.broken();
+    EXPECT_DOUBLE_EQ(chain.due(500, 9000), 9500) << "nothing left to make up after the key";
+    chain.broken();
+    EXPECT_DOUBLE_EQ(chain.due(100, 9600), 9700) << "no chain across a key read";
+}
+
+} // namespace
+} // namespace prozent

@@ -1,0 +1,93 @@
+// When the drill's pauses end on the page's clock (milliseconds, performance.now). The page
+// shows the drill's first screen itself, before the drill has started; the first pause
+// counts from that paint.
+//
+// Pauses that follow one another closely (an animation) run on one chain of deadlines, so
+// that neither the drawing between them nor a wake a little late (the browser busy for a
+// moment) adds up; after anything longer (a key read) the chain starts afresh from now. A
+// late wake is made up on the next pause, but never by more than half of it, so that the
+// steps of an animation stay apart; what that leaves is made up on the chain's long pauses,
+// by half of each at most.
+//
+// Should the drill start later than its first pause was due (a slow device), it goes on
+// from then. The step after the first pause counts from when the drill asks for it (its
+// first run of drawing may take long), so that the short steps stay whole; the time lost
+// by then is made up on the long pauses too, so that the title still lasts its time from
+// when it was seen.
+#pragma once
+
+#include <algorithm>
+
+namespace prozent {
+
+class PauseChain {
+  public:
+    // A pause that starts within this much after the one before has woken the drill
+    // continues its chain...
+    static constexpr double kChainSlackMs = 20;
+    // ...unless that wake came this much or more after its deadline (a page in the
+    // background, whose timers the browser holds back): then the animation goes on from
+    // now, not in a rush.
+    static constexpr double kLateWakeMs = 250;
+    // Pauses at least this long make up for a late start.
+    static constexpr int kLongPauseMs = 300;
+
+    // `shown_at`: when the page painted the drill's first screen, or -1 (none painted).
+    explicit PauseChain(double shown_at) : shown_at_(shown_at) {}
+
+    // The deadline of a pause of `ms` that the drill asks for at `now`.
+    double due(int ms, double now) {
+        if (shown_at_ >= 0) return first_due(ms, now);
+        const bool chained = chained_ && now < woke_ + kChainSlackMs && woke_ < due_ + kLateWakeMs;
+        if (late_from_ >= 0) {
+            due_ = now + ms;
+            behind_ = std::max(0.0, due_ - (late_from_ + ms));
+        } else if (!chained) {
+            due_ = now + ms;
+            behind_ = 0;
+        } else {
+            const double on_time = due_ + ms;
+            due_ = std::max(on_time, now + ms / 2.0);
+            behind_ += due_ - on_time;
+            if (behind_ > 0 && ms >= kLongPauseMs) {
+                const double made_up = std::min(behind_, std::max(0.0, due_ - (now + ms / 2.0)));
+                due_ -= made_up;
+                behind_ -= made_up;
+            }
+        }
+        late_from_ = -1;
+        chained_ = true;
+        return due_;
+    }
+
+    // The page woke the drill at `now` after its pause.
+    void woke(double now) { woke_ = now; }
+
+    // Anything but a pause (a key read, the offer to start again): the next pause starts
+    // afresh.
+    void broken() {
+        chained_ = false;
+        shown_at_ = -1;
+        late_from_ = -1;
+    }
+
+  private:
+    // The first pause: due from the paint, or at once should the drill come later.
+    double first_due(int ms, double now) {
+        const double on_time = shown_at_ + ms;
+        shown_at_ = -1;
+        chained_ = true;
+        due_ = std::max(on_time, now);
+        late_from_ = on_time;
+        return due_;
+    }
+
+    double shown_at_;
+    double due_ = 0;        // where the last pause was due to end
+    double woke_ = 0;       // when the page woke the drill after it
+    double behind_ = 0;     // how far the chain is behind its deadlines, not yet made up
+    double late_from_ = -1; // after the first pause: when it was due to end
+    bool chained_ = false;
+};
+
+} // namespace prozent
