@@ -1,5 +1,6 @@
-// What the drill's calls do on the page's clock: pauses end at their deadline, and what is
-// new is said at key waits and at pauses long enough to say it.
+// What the drill's calls do on the page's clock: pauses end at their deadline, what is new
+// is said at key waits and at pauses long enough to say it, and the page's own slow work
+// waits for the drill's first calm moment, not holding up the title's short steps.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -39,6 +40,7 @@ function bridgeOnClock() {
     const clock = virtualClock();
     const keys = createKeys();
     const said = [];
+    const settled = [];
     const bridge = createBridge({
         screenElement: { dataset: {} },
         again: { hidden: true, textContent: '' },
@@ -50,9 +52,10 @@ function bridgeOnClock() {
         view: { onState() {} },
         sound: { ring() {} },
         now: clock.now,
+        settled: () => settled.push(clock.now()),
         timers: clock,
     });
-    return { bridge, clock, keys, said };
+    return { bridge, clock, keys, said, settled };
 }
 
 test('a pause ends at its deadline on the page clock, however its timers fall', async () => {
@@ -85,4 +88,35 @@ test('what is new is said at a key wait and at a pause of more than half a secon
     keys.push(13);
     assert.equal(await read, 13);
     assert.deepEqual(said, [0], 'at the key wait');
+});
+
+test("the page's slow work waits for the drill's first calm moment, once", async (t) => {
+    const cases = [
+        {
+            name: 'the title: ten short steps, then half a second',
+            steps: [...Array(10).fill(100), 500, 500, 'key'],
+            settledAt: 1000, // as the half-second pause begins
+        },
+        { name: 'a key awaited before any long pause', steps: [100, 'key', 2000], settledAt: 100 },
+        { name: 'a pause of 0.3 s', steps: [50, 300, 'key'], settledAt: 50 },
+        { name: 'pauses just short of it', steps: [299, 299, 'key'], settledAt: 598 },
+    ];
+    for (const { name: what, steps, settledAt } of cases) {
+        await t.test(what, async () => {
+            const { bridge, clock, keys, settled } = bridgeOnClock();
+            for (const step of steps) {
+                if (step === 'key') {
+                    const read = bridge.waitKey();
+                    await clock.runUntil(clock.now());
+                    keys.push(13);
+                    await read;
+                } else {
+                    const pause = bridge.sleepUntil(clock.now() + step);
+                    await clock.runUntil(clock.now() + step);
+                    await pause;
+                }
+            }
+            assert.deepEqual(settled, [settledAt]);
+        });
+    }
 });
