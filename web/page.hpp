@@ -31,10 +31,10 @@ class Page : public Display, public Keyboard, public Clock, public Bell {
     std::vector<std::uint32_t> changes_; // cell index and look, two words per changed cell
     std::vector<Spoken> spoken_;         // the words for rows the page has
     std::vector<std::uint32_t> words_;   // those words as sent: rows, length, code points
-    PauseChain pauses_;                  // the pauses' deadlines, from the first screen's paint
     double first_tick_at_; // when the page showed the first screen itself (or -1), for the
                            // drill's first tick count, until it is taken
     double first_time_at_; // and for its first time of day
+    PauseChain pauses_;    // the pauses' deadlines, from the first screen's paint
 };
 
 } // namespace prozent

@@ -29,7 +29,7 @@ class PauseChain {
     // background, whose timers the browser holds back): then the animation goes on from
     // now, not in a rush.
     static constexpr double kLateWakeMs = 250;
-    // Pauses at least this long make up for a late start.
+    // Pauses at least this long make up for what the chain is behind.
     static constexpr int kLongPauseMs = 300;
 
     // `shown_at`: when the page painted the drill's first screen, or -1 (none painted).
@@ -38,8 +38,9 @@ class PauseChain {
     // The deadline of a pause of `ms` that the drill asks for at `now`.
     double due(int ms, double now) {
         if (shown_at_ >= 0) return first_due(ms, now);
-        const bool chained = chained_ && now < woke_ + kChainSlackMs && woke_ < due_ + kLateWakeMs;
-        if (late_from_ >= 0) {
+        const bool held_back = woke_ >= due_ + kLateWakeMs;
+        const bool chained = chained_ && now < woke_ + kChainSlackMs && !held_back;
+        if (late_from_ >= 0 && !held_back) {
             due_ = now + ms;
             behind_ = std::max(0.0, due_ - (late_from_ + ms));
         } else if (!chained) {

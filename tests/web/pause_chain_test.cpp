@@ -86,6 +86,16 @@ TEST(PauseChain, ARowWokenMoreThanHalfAStepLateIsMadeUpOnTheLongPauses) {
     EXPECT_DOUBLE_EQ(wakes.back(), 3000);
 }
 
+TEST(PauseChain, AFirstPauseHeldBackInTheBackgroundIsNotMadeUpLater) {
+    // The page hidden during the first pause: the browser wakes the drill seconds late.
+    PauseChain chain(1000);
+    EXPECT_DOUBLE_EQ(chain.due(100, 1050), 1100);
+    chain.woke(9000);
+    const Wakes r = run(chain, 9001, std::vector<int>(kTitle.begin() + 1, kTitle.end()));
+    EXPECT_GE(r.smallest_step, 100);
+    EXPECT_NEAR(r.wakes.back(), 9001 + 1900, 12) << "the half-second steps whole";
+}
+
 TEST(PauseChain, WithoutAPaintThePausesCountFromTheDrillsStart) {
     PauseChain chain(-1);
     EXPECT_DOUBLE_EQ(run(chain, 5000, kTitle).wakes.back(), 7000);

@@ -98,7 +98,6 @@ createGestures({
 // starts: a screen reader finds it as the page finishes loading, and the frame has laid the
 // page out already, so focusing costs nothing more. The font is measured (and the screen
 // fitted to it, should it differ) in the drill's first calm moment.
-const ready = () => input.focus();
 const measure = () => (win.requestIdleCallback || win.setTimeout)(() => view.setFont(measureFont(win, doc, frame)));
 const bridge = createBridge({
     screenElement, again, grid, field, keys, speech, input, view, sound, now: () => performance.now(),
@@ -129,7 +128,7 @@ if (first) {
     grid.paint(changes, x, y);
 }
 const painted = whenPainted(win, doc);
-painted.then(ready);
+painted.then(() => input.focus());
 if (compiled) {
     drill.instantiateWasm = (imports, receive) => {
         Promise.all([compiled, painted])
