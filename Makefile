@@ -1,6 +1,6 @@
-# make        build build/prozent
+# make        build build/prozent (the program alone)
 # make run    build and start the drill
-# make test   build and run every test
+# make test   build the tests and the page, then run every test
 # make bench  Release build and the benchmark table
 # make bench-web  the page in headless Chromium and its benchmark table
 # make web    build-web/prozent.html, the drill as one self-contained page for the browser
@@ -14,16 +14,19 @@ PREFIX ?= /usr/local
 WEB_PAGE ?= build-web/prozent.html
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test deps bench bench-web fuzz lint clean web site install deb
+.PHONY: all build configure run test deps bench bench-web fuzz lint clean web site install deb
 
 all: build
 
 deps:
 	@scripts/deps.sh
 
-build: deps
+# The program alone: the tests and the benchmark are built by make test and make bench.
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target prozent
+
+configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
 
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
@@ -36,8 +39,10 @@ deb: web
 run: build
 	@./$(BUILD)/prozent
 
-# The browser tests open the page that `make web` builds, in the system's Chromium.
-test: build web
+# Everything in $(BUILD), the tests with it. The browser tests open the page that
+# `make web` builds, in the system's browsers.
+test: configure web
+	@cmake --build $(BUILD) -j $(JOBS)
 	@scripts/deps.sh --browser
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
