@@ -28,10 +28,10 @@ class Console {
     void rub_out() { screen_.rub_out(); }
     Screen::RowMark mark_row() const { return screen_.mark_row(); }
     void back_to(const Screen::RowMark& mark) { screen_.back_to(mark); }
-    // Words for a screen reader in place of rows first to last of the window, where the
-    // rows mean more than they say one by one (see Screen::speak).
-    void speak(int first_row, int last_row, std::u32string text) {
-        screen_.speak(first_row, last_row, std::move(text));
+    // Words, a narrow and a linear form in place of rows first to last of the window,
+    // where the rows mean more than they say one by one (see Screen::describe).
+    void describe(int first_row, int last_row, BlockForms forms) {
+        screen_.describe(first_row, last_row, std::move(forms));
     }
 
     void DELAY(int ms) {

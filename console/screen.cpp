@@ -43,6 +43,16 @@ void Screen::TEXTBACKGROUND(int colour) {
 void Screen::put(char32_t ch) {
     Cell c = attr_;
     c.ch = ch;
+    const int row = cursor_y();
+    const int column = cursor_x();
+    // Text goes on where the last text ended, or starts anew.
+    Written* last = written_.empty() ? nullptr : &written_.back();
+    if (last != nullptr && last->kind == Written::Kind::Text && last->row == row &&
+        last->column + static_cast<int>(last->cells.size()) == column) {
+        last->cells.push_back(c);
+    } else {
+        note({Written::Kind::Text, row, column, {c}});
+    }
     set(cx_, cy_, c);
     if (++cx_ > win_.width()) {
         cx_ = 1;
@@ -80,6 +90,7 @@ void Screen::rub_out() {
     }
     Cell c = attr_;
     c.ch = ' ';
+    note({Written::Kind::RubOut, cursor_y(), cursor_x(), {}});
     set(cx_, cy_, c);
 }
 
@@ -95,29 +106,49 @@ void Screen::back_to(const RowMark& mark) {
     if (mark.x > win_.width() || mark.y > win_.height()) return; // another window meanwhile
     cx_ = mark.x;
     cy_ = mark.y;
+    note({Written::Kind::Restore, cursor_y(), win_.x1, {}});
     for (int x = 1; x <= win_.width(); ++x) set(x, cy_, mark.cells[x - 1]);
 }
 
-void Screen::speak(int first_row, int last_row, std::u32string text) {
-    if (first_row < 1 || first_row > last_row || last_row > win_.height() || text.empty()) return;
+void Screen::describe(int first_row, int last_row, BlockForms forms) {
+    if (first_row < 1 || first_row > last_row || last_row > win_.height()) return;
+    if (forms.words.empty() && forms.narrow.empty() && forms.linear.empty()) return;
     const int first = win_.y1 + first_row - 1;
     const int last = win_.y1 + last_row - 1;
-    forget_spoken(first, last);
-    const auto after = std::find_if(spoken_.begin(), spoken_.end(),
-                                    [first](const Spoken& block) { return block.first > first; });
-    spoken_.insert(after, Spoken{first, last, std::move(text)});
+    forget_blocks(first, last);
+    const auto after = std::find_if(blocks_.begin(), blocks_.end(),
+                                    [first](const Block& block) { return block.first > first; });
+    blocks_.insert(after, Block{first, last, std::move(forms)});
+    note({Written::Kind::Block, first, win_.x1, {}});
+}
+
+std::vector<Written> Screen::written_since(std::uint64_t& from) const {
+    const std::uint64_t end = written_first_ + written_.size();
+    const std::uint64_t start = std::max(from, written_first_);
+    from = end;
+    if (start >= end) return {};
+    return {written_.begin() + static_cast<std::ptrdiff_t>(start - written_first_), written_.end()};
+}
+
+void Screen::note(Written entry) {
+    // Only the newest are kept: half of them go at once when there are too many.
+    if (written_.size() == 2 * kWrittenKept) {
+        written_.erase(written_.begin(), written_.begin() + kWrittenKept);
+        written_first_ += kWrittenKept;
+    }
+    written_.push_back(std::move(entry));
 }
 
 void Screen::set(int x, int y, const Cell& value) {
     Cell& target = grid_[win_.y1 + y - 2][win_.x1 + x - 2];
     if (target == value) return;
     target = value;
-    // The words said what the rows showed; once a cell differs they may no longer.
-    if (!spoken_.empty()) forget_spoken(win_.y1 + y - 1, win_.y1 + y - 1);
+    // The forms said what the rows showed; once a cell differs they may no longer.
+    if (!blocks_.empty()) forget_blocks(win_.y1 + y - 1, win_.y1 + y - 1);
 }
 
-void Screen::forget_spoken(int first_row, int last_row) {
-    std::erase_if(spoken_, [first_row, last_row](const Spoken& block) {
+void Screen::forget_blocks(int first_row, int last_row) {
+    std::erase_if(blocks_, [first_row, last_row](const Block& block) {
         return block.first <= last_row && first_row <= block.last;
     });
 }

@@ -23,12 +23,36 @@ struct Cell {
 
 using Grid = std::array<std::array<Cell, kColumns>, kRows>;
 
-// Words to be read aloud in place of whole screen rows whose meaning lies in their layout,
-// a fraction written over three rows say: rows first to last, absolute, 1-based.
-struct Spoken {
+// Other forms of screen rows whose meaning lies in their layout (a fraction written over
+// three rows, say), for those who do not see the grid: words to be read aloud, a narrow
+// form for a small screen (lines of at most kNarrowColumns, shown as they stand) and a
+// linear form (one line for each thing, for a braille display or a line of text).
+// Any of them may be empty.
+inline constexpr int kNarrowColumns = 28;
+struct BlockForms {
+    std::u32string words;
+    std::vector<std::u32string> narrow;
+    std::vector<std::u32string> linear;
+    bool operator==(const BlockForms&) const = default;
+};
+
+// Those forms for rows first to last, absolute, 1-based.
+struct Block {
     int first = 1, last = 1;
-    std::u32string text;
-    bool operator==(const Spoken&) const = default;
+    BlockForms forms;
+    bool operator==(const Block&) const = default;
+};
+
+// What was written, in the order it was written, for a front end that shows the drill as
+// a transcript of lines: text put in cells (erased at once or not), a cell taken back by
+// line input, a row put back as it was (line input starting over), forms attached to rows.
+struct Written {
+    enum class Kind : std::uint8_t { Text, RubOut, Restore, Block };
+    Kind kind = Kind::Text;
+    int row = 1, column = 1; // absolute: the first cell written, taken back or put back
+                             // (column 1 for a row put back), or a block's first row
+    std::vector<Cell> cells; // Text: the cells as written, left to right
+    bool operator==(const Written&) const = default;
 };
 
 struct Rect {
@@ -67,13 +91,18 @@ class Screen {
     RowMark mark_row() const;
     void back_to(const RowMark& mark);
 
-    // Attaches words to rows first to last of the window (relative, like GOTOXY), for a
-    // front end that reads the screen aloud row by row. They take the place of any words
-    // on those rows and go as soon as a cell of those rows changes. Rows outside the
-    // window or out of order, or no words, attach nothing.
-    void speak(int first_row, int last_row, std::u32string text);
-    // The words attached, ordered by their rows, none sharing a row.
-    const std::vector<Spoken>& spoken() const { return spoken_; }
+    // Attaches other forms to rows first to last of the window (relative, like GOTOXY),
+    // for a front end that does not show the grid as it is. They take the place of any
+    // forms on those rows and go as soon as a cell of those rows changes. Rows outside the
+    // window or out of order, or no forms at all, attach nothing.
+    void describe(int first_row, int last_row, BlockForms forms);
+    // The forms attached, ordered by their rows, none sharing a row.
+    const std::vector<Block>& blocks() const { return blocks_; }
+
+    // What was written from serial `from` on, as far as it is still kept (at least the
+    // last kWrittenKept writes), and in `from` the serial to ask from next time.
+    static constexpr std::size_t kWrittenKept = 1024;
+    std::vector<Written> written_since(std::uint64_t& from) const;
 
     const Grid& grid() const { return grid_; }
     const Cell& at(int x, int y) const { return grid_[y - 1][x - 1]; } // absolute, 1-based
@@ -87,14 +116,17 @@ class Screen {
     const Cell& cell(int x, int y) const { return grid_[win_.y1 + y - 2][win_.x1 + x - 2]; }
     // Every cell is written through here, relative to the window.
     void set(int x, int y, const Cell& value);
-    void forget_spoken(int first_row, int last_row);
+    void forget_blocks(int first_row, int last_row);
+    void note(Written entry);
 
     Grid grid_{};
     Rect win_{1, 1, kColumns, kRows};
     Cell attr_{};
     int cx_ = 1;
     int cy_ = 1;
-    std::vector<Spoken> spoken_;
+    std::vector<Block> blocks_;
+    std::vector<Written> written_;    // the newest writes, oldest first
+    std::uint64_t written_first_ = 0; // the serial of written_.front()
 };
 
 } // namespace prozent

@@ -1,8 +1,10 @@
 #include "console/text.hpp"
+#include "console/unicode.hpp"
 #include "exercise/exercise.hpp"
 #include "exercise/extended.hpp"
 
 #include <string>
+#include <vector>
 
 namespace prozent {
 
@@ -38,6 +40,62 @@ std::u32string worked_solution_words(const ShortString& name, std::int32_t p, st
     words += U"Schritt 4: W gleich " + G + U" kg mal " + P + U" Prozent durch 100 Prozent. ";
     words += U"Schritt 5: W gleich " + number_words(real_text(W, 2, 2)) + U" kg.";
     return words;
+}
+
+std::vector<std::u32string> code_point_lines(const std::vector<std::string>& lines) {
+    std::vector<std::u32string> out;
+    out.reserve(lines.size());
+    for (const std::string& line : lines) out.push_back(code_points(line));
+    return out;
+}
+
+// The worked solution on a small screen: each fraction still stacked, each comment on a line
+// of its own, the bracketed value under the result; no line wider than kNarrowColumns.
+std::vector<std::u32string> worked_solution_narrow(std::int32_t p, std::int32_t g, long double W) {
+    const std::string P = int_text(p);
+    const std::string G = int_text(g);
+    const std::string product = G + " kg * " + P + " %";
+    const std::string bar(product.size(), '-');
+    return code_point_lines({
+        "gegeben:  p = " + P + " %",
+        "          G = " + G + " kg",
+        "gesucht:  W",
+        "",
+        "Lösung:",
+        "(1)  W    p",
+        "     - = ---",
+        "     G   100%",
+        "| über Kreuz multiplizieren",
+        "",
+        "(2)  W * 100 % = G * p",
+        "| : 100%",
+        "",
+        "         G * p",
+        "(3)  W = -----",
+        "         100%",
+        "",
+        "         " + product,
+        "(4)  W = " + bar,
+        "         100%",
+        "",
+        "(5)  W = " + real_text(W, 2, 2) + " kg",
+        "         [" + real_text(W, 1, 8) + "]",
+        "     ================",
+    });
+}
+
+// The worked solution as a braille display or a line of text shows it: each step on one line.
+std::vector<std::u32string> worked_solution_linear(std::int32_t p, std::int32_t g, long double W) {
+    const std::string P = int_text(p);
+    const std::string G = int_text(g);
+    return code_point_lines({
+        "gegeben: p = " + P + " %, G = " + G + " kg; gesucht: W",
+        "(1) W/G = p/100%   | über Kreuz multiplizieren",
+        "(2) W * 100 % = G * p   | : 100%",
+        "(3) W = G * p / 100%",
+        "(4) W = " + G + " kg * " + P + " % / 100%",
+        "(5) W = " + real_text(W, 2, 2) + " kg   [" + real_text(W, 1, 8) + "]",
+    });
 }
 
 } // namespace
@@ -100,7 +158,9 @@ void FALSCH(Console& con, DrillState& s, std::int32_t p, std::int32_t g) {
     WRITELN(con, "         (5)          W = ", Fixed{W, 2, 2}, " kg              [",
             Fixed{W, 11, 8}, ']');
     WRITELN(con, "                      ================");
-    con.speak(1, 20, worked_solution_words(s.VORNAME, p, g, W));
+    con.describe(1, 20,
+                 {worked_solution_words(s.VORNAME, p, g, W), worked_solution_narrow(p, g, W),
+                  worked_solution_linear(p, g, W)});
 
     // Closing.
     con.SOUND(4000);

@@ -10,7 +10,7 @@
 EM_JS(void, prozent_paint, (const std::uint32_t* changes, int count, int x, int y), {
     page.paint(HEAPU32.subarray(changes >> 2, (changes >> 2) + 2 * count), x, y);
 });
-// Words for the rows a screen reader should hear as one (see Screen::speak). The view
+// Words for the rows a screen reader should hear as one (see Screen::describe). The view
 // holds only during the call: the page copies what it keeps.
 EM_JS(void, prozent_spoken, (const std::uint32_t* words, int count), {
     if (page.spoken) page.spoken(HEAPU32.subarray(words >> 2, (words >> 2) + count));
@@ -70,14 +70,15 @@ void Page::present(const Screen& screen) {
     }
     // The words after the cells they speak for; all of them whenever any differ, none as
     // an empty list. Per block: first row, last row, length, then its code points.
-    if (screen.spoken() == spoken_) return;
-    spoken_ = screen.spoken();
+    if (screen.blocks() == blocks_) return;
+    blocks_ = screen.blocks();
     words_.clear();
-    for (const Spoken& block : spoken_) {
+    for (const Block& block : blocks_) {
+        const std::u32string& text = block.forms.words;
         words_.push_back(static_cast<std::uint32_t>(block.first));
         words_.push_back(static_cast<std::uint32_t>(block.last));
-        words_.push_back(static_cast<std::uint32_t>(block.text.size()));
-        words_.insert(words_.end(), block.text.begin(), block.text.end());
+        words_.push_back(static_cast<std::uint32_t>(text.size()));
+        words_.insert(words_.end(), text.begin(), text.end());
     }
     prozent_spoken(words_.data(), static_cast<int>(words_.size()));
 }

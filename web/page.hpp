@@ -29,7 +29,7 @@ class Page : public Display, public Keyboard, public Clock, public Bell {
     Grid shown_{}; // what the page shows now
     int cursor_x_ = 1, cursor_y_ = 1;
     std::vector<std::uint32_t> changes_; // cell index and look, two words per changed cell
-    std::vector<Spoken> spoken_;         // the words for rows the page has
+    std::vector<Block> blocks_;          // the forms for rows the page has
     std::vector<std::uint32_t> words_;   // those words as sent: rows, length, code points
     double first_tick_at_; // when the page showed the first screen itself (or -1), for the
                            // drill's first tick count, until it is taken

@@ -13,6 +13,11 @@ std::string row(const Screen& s, int y, int x1, int x2) {
     return out;
 }
 
+// Forms with words alone.
+BlockForms said(std::u32string words) {
+    return {std::move(words), {}, {}};
+}
+
 void write(Screen& s, const std::string& text) {
     for (char c : text) s.put(static_cast<unsigned char>(c));
 }
@@ -189,23 +194,23 @@ struct SpokenRows : ::testing::Test {
         write(s, "- = ---");
         s.line_end();
         write(s, "G   100%");
-        s.speak(3, 5, U"W durch G gleich p durch 100 Prozent."); // screen rows 7 to 9
+        s.describe(3, 5, said(U"W durch G gleich p durch 100 Prozent.")); // screen rows 7 to 9
         s.GOTOXY(1, 8);
         write(s, "x");
-        s.speak(8, 8, U"x"); // screen row 12
+        s.describe(8, 8, said(U"x")); // screen row 12
     }
     // The first rows of the words still attached.
     std::vector<int> kept() const {
         std::vector<int> firsts;
-        for (const Spoken& block : s.spoken()) firsts.push_back(block.first);
+        for (const Block& block : s.blocks()) firsts.push_back(block.first);
         return firsts;
     }
 };
 
 TEST_F(SpokenRows, RowsAreTheWindowsAndTheCellsStayAsWritten) {
-    ASSERT_EQ(s.spoken().size(), 2u);
-    EXPECT_EQ(s.spoken()[0], (Spoken{7, 9, U"W durch G gleich p durch 100 Prozent."}));
-    EXPECT_EQ(s.spoken()[1], (Spoken{12, 12, U"x"}));
+    ASSERT_EQ(s.blocks().size(), 2u);
+    EXPECT_EQ(s.blocks()[0], (Block{7, 9, said(U"W durch G gleich p durch 100 Prozent.")}));
+    EXPECT_EQ(s.blocks()[1], (Block{12, 12, said(U"x")}));
     EXPECT_EQ(row(s, 8, 10, 16), "- = ---");
     EXPECT_EQ(s.WHEREX(), 2); // the cursor stays where the writing left it
     EXPECT_EQ(s.WHEREY(), 8);
@@ -316,14 +321,15 @@ TEST_F(SpokenRows, GoWhenACellOfTheirRowsChangesAndOnlyThen) {
 
 TEST(ScreenSpoken, NewWordsTakeThePlaceOfThoseOnTheirRows) {
     Screen s;
-    s.speak(10, 12, U"c");
-    s.speak(2, 3, U"a");
-    s.speak(5, 6, U"b");
-    EXPECT_EQ(s.spoken(), (std::vector<Spoken>{{2, 3, U"a"}, {5, 6, U"b"}, {10, 12, U"c"}}));
-    s.speak(6, 10, U"d");
-    EXPECT_EQ(s.spoken(), (std::vector<Spoken>{{2, 3, U"a"}, {6, 10, U"d"}}));
-    s.speak(2, 3, U"e");
-    EXPECT_EQ(s.spoken(), (std::vector<Spoken>{{2, 3, U"e"}, {6, 10, U"d"}}));
+    s.describe(10, 12, said(U"c"));
+    s.describe(2, 3, said(U"a"));
+    s.describe(5, 6, said(U"b"));
+    EXPECT_EQ(s.blocks(),
+              (std::vector<Block>{{2, 3, said(U"a")}, {5, 6, said(U"b")}, {10, 12, said(U"c")}}));
+    s.describe(6, 10, said(U"d"));
+    EXPECT_EQ(s.blocks(), (std::vector<Block>{{2, 3, said(U"a")}, {6, 10, said(U"d")}}));
+    s.describe(2, 3, said(U"e"));
+    EXPECT_EQ(s.blocks(), (std::vector<Block>{{2, 3, said(U"e")}, {6, 10, said(U"d")}}));
 }
 
 TEST(ScreenSpoken, RowsOutsideTheWindowOrOutOfOrderOrNoWordsAttachNothing) {
@@ -331,15 +337,15 @@ TEST(ScreenSpoken, RowsOutsideTheWindowOrOutOfOrderOrNoWordsAttachNothing) {
     for (const auto& rows : bad) {
         Screen s;
         s.WINDOW(4, 3, 76, 24); // 22 rows
-        s.speak(rows[0], rows[1], U"Worte");
-        EXPECT_TRUE(s.spoken().empty()) << rows[0] << ".." << rows[1];
+        s.describe(rows[0], rows[1], said(U"Worte"));
+        EXPECT_TRUE(s.blocks().empty()) << rows[0] << ".." << rows[1];
     }
     Screen s;
     s.WINDOW(4, 3, 76, 24);
-    s.speak(1, 22, U"");
-    EXPECT_TRUE(s.spoken().empty());
-    s.speak(1, 22, U"Worte");
-    EXPECT_EQ(s.spoken(), (std::vector<Spoken>{{3, 24, U"Worte"}}));
+    s.describe(1, 22, said(U""));
+    EXPECT_TRUE(s.blocks().empty());
+    s.describe(1, 22, said(U"Worte"));
+    EXPECT_EQ(s.blocks(), (std::vector<Block>{{3, 24, said(U"Worte")}}));
 }
 
 } // namespace

@@ -405,12 +405,63 @@ TEST_F(Feedback, FalschGivesTheWorkedSolutionInWordsForItsRows) {
         // it first shows; the star bar and the prompt below are not theirs.
         const Screen* const shown[] = {&fresh.snapshots.front().screen, &fresh.screen()};
         for (const Screen* screen : shown) {
-            ASSERT_EQ(screen->spoken().size(), 1u) << c.p << " " << c.g;
-            const Spoken& block = screen->spoken()[0];
+            ASSERT_EQ(screen->blocks().size(), 1u) << c.p << " " << c.g;
+            const Block& block = screen->blocks()[0];
             EXPECT_EQ(block.first, 3);
             EXPECT_EQ(block.last, 22);
-            EXPECT_EQ(testing::utf8(block.text), c.words);
+            EXPECT_EQ(testing::utf8(block.forms.words), c.words);
         }
+    }
+}
+
+// The narrow and the linear form of the worked solution: the same steps for a small screen,
+// none of its lines wider than the narrow width, and one line a step.
+TEST_F(Feedback, FalschGivesTheWorkedSolutionInNarrowAndLinearForms) {
+    struct Case {
+        int p, g;
+        std::vector<std::string> linear;
+        std::vector<std::string> narrow_has; // lines the narrow form holds, in this order
+    };
+    const Case cases[] = {
+        {46,
+         26,
+         {"gegeben: p = 46 %, G = 26 kg; gesucht: W",
+          "(1) W/G = p/100%   | über Kreuz multiplizieren", "(2) W * 100 % = G * p   | : 100%",
+          "(3) W = G * p / 100%", "(4) W = 26 kg * 46 % / 100%",
+          "(5) W = 11.96 kg   [11.96000000]"},
+         {"gegeben:  p = 46 %", "          G = 26 kg", "gesucht:  W", "(1)  W    p", "     - = ---",
+          "     G   100%", "| über Kreuz multiplizieren", "         26 kg * 46 %",
+          "(4)  W = ------------", "(5)  W = 11.96 kg", "         [11.96000000]"}},
+        {11,
+         11,
+         {"gegeben: p = 11 %, G = 11 kg; gesucht: W",
+          "(1) W/G = p/100%   | über Kreuz multiplizieren", "(2) W * 100 % = G * p   | : 100%",
+          "(3) W = G * p / 100%", "(4) W = 11 kg * 11 % / 100%", "(5) W = 1.21 kg   [1.21000000]"},
+         {"(5)  W = 1.21 kg", "         [1.21000000]"}},
+        {96,
+         256,
+         {"gegeben: p = 96 %, G = 256 kg; gesucht: W",
+          "(1) W/G = p/100%   | über Kreuz multiplizieren", "(2) W * 100 % = G * p   | : 100%",
+          "(3) W = G * p / 100%", "(4) W = 256 kg * 96 % / 100%",
+          "(5) W = 245.76 kg   [245.76000000]"},
+         {"         256 kg * 96 %", "(4)  W = -------------", "(5)  W = 245.76 kg",
+          "         [245.76000000]"}},
+    };
+    for (const Case& c : cases) {
+        VirtualConsole fresh;
+        s.VORNAME.assign(U"Ayşe");
+        EXPECT_THROW(FALSCH(fresh.con, s, c.p, c.g), OutOfKeys);
+        ASSERT_EQ(fresh.screen().blocks().size(), 1u);
+        const BlockForms& forms = fresh.screen().blocks()[0].forms;
+        std::vector<std::string> linear;
+        for (const auto& line : forms.linear) linear.push_back(testing::utf8(line));
+        EXPECT_EQ(linear, c.linear);
+        std::size_t at = 0;
+        for (const auto& line : forms.narrow) {
+            EXPECT_LE(line.size(), static_cast<std::size_t>(kNarrowColumns)) << testing::utf8(line);
+            if (at < c.narrow_has.size() && testing::utf8(line) == c.narrow_has[at]) ++at;
+        }
+        EXPECT_EQ(at, c.narrow_has.size()) << "missing: " << c.narrow_has[at] << " for " << c.p;
     }
 }
 
@@ -420,11 +471,11 @@ TEST_F(Task, TheWorkedSolutionsWordsLastUntilTheNextTaskScreen) {
     AUFGABE(vc.con, s);
     ASSERT_EQ(s.FEHLER, 1);
     // The Enter cleared the prompt row only; the solution and its words stay.
-    ASSERT_EQ(vc.screen().spoken().size(), 1u);
-    EXPECT_EQ(vc.screen().spoken()[0].first, 3);
-    EXPECT_EQ(vc.screen().spoken()[0].last, 22);
+    ASSERT_EQ(vc.screen().blocks().size(), 1u);
+    EXPECT_EQ(vc.screen().blocks()[0].first, 3);
+    EXPECT_EQ(vc.screen().blocks()[0].last, 22);
     run_until_waiting();
-    EXPECT_TRUE(vc.screen().spoken().empty());
+    EXPECT_TRUE(vc.screen().blocks().empty());
 }
 
 } // namespace
