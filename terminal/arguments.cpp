@@ -20,8 +20,9 @@ Aufruf: prozent            startet die Übung im Terminal
 Gegeben sind ein Prozentsatz p und ein Grundwert G in kg, gesucht ist
 der Prozentwert W = p/100 · G. Eine Antwort gilt als richtig, wenn sie
 um weniger als 0.2 kg von W abweicht; sonst zeigt das Programm den
-Lösungsweg. Nach jeder Serie folgt eine Bewertung mit Punkten (0 bis 10)
-und der Arbeitszeit.
+Lösungsweg. Nach jeder Serie folgt eine Bewertung, die alle Aufgaben seit
+dem Start des Programms zählt, nicht nur die der letzten Serie: richtige
+und falsche, Punkte (0 bis 10) und die Arbeitszeit seit dem Start.
 
 Bedienung: den Vornamen eingeben, dann die Zahl der Aufgaben (1 bis 10),
 dann jedes Ergebnis in kg mit Dezimalpunkt (etwa 12.5), jeweils mit der
@@ -36,6 +37,10 @@ enthalten, die ein Terminal in einer Zelle zeigt, etwa lateinische mit allen
 Akzenten, griechische und kyrillische. Im Browser läuft dieselbe Übung als
 Seite:
   {page}
+
+Dort liegt sie nach der Installation (mit „make install“ oder dem Paket).
+Wer das Programm aus dem Quelltext baut, findet sie nach „make web“ unter
+build-web/prozent.html im Ordner des Quelltexts.
 
 Rückgabewert: 0 nach der Verabschiedung, 1 wenn das Terminal verloren geht,
 2 ohne geeignetes Terminal oder bei einem unbekannten Argument, 128 + n

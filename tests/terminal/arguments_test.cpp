@@ -1,5 +1,6 @@
 #include "terminal/arguments.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -86,7 +87,22 @@ TEST(Arguments, HelpTellsVersionSizePageAndExitCodes) {
         const std::string help = answer({"--help"}, utf8).out;
         EXPECT_EQ(help.rfind("prozent 1.0.0 ", 0), 0u);
         EXPECT_NE(help.find("80 x 24"), std::string::npos);
-        EXPECT_NE(help.find("\n  /opt/schule/share/prozent/prozent.html\n"), std::string::npos);
+        // What a teacher reads the points by: the tolerance, and that the evaluation counts
+        // every task and the time since the start, not one series.
+        std::string flowing = help;
+        std::replace(flowing.begin(), flowing.end(), '\n', ' ');
+        EXPECT_NE(flowing.find("weniger als 0.2 kg von W"), std::string::npos);
+        EXPECT_NE(flowing.find("alle Aufgaben seit dem Start des Programms"), std::string::npos);
+        EXPECT_NE(flowing.find("nicht nur die der letzten Serie"), std::string::npos);
+        EXPECT_NE(flowing.find("Arbeitszeit seit dem Start"), std::string::npos);
+        // The page where it is installed, on a line of its own, and where a build from
+        // source leaves it.
+        const std::size_t installed = help.find("\n  /opt/schule/share/prozent/prozent.html\n");
+        const std::size_t built = help.find("\nbuild-web/prozent.html ");
+        EXPECT_NE(installed, std::string::npos);
+        EXPECT_NE(built, std::string::npos);
+        EXPECT_LT(installed, built);
+        EXPECT_NE(help.find("make web"), std::string::npos);
         EXPECT_NE(help.find("128 + n"), std::string::npos);
         EXPECT_NE(help.find("TERM"), std::string::npos);
         EXPECT_NE(help.find("MIT-Lizenz"), std::string::npos);
