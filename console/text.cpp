@@ -1,8 +1,11 @@
 #include "console/text.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h> // NOLINT(modernize-deprecated-headers): POSIX newlocale, locale_t
@@ -16,21 +19,130 @@ std::string int_text(long long value, int width) {
     return digits;
 }
 
+namespace {
+
+// A natural number in base 2^32, least significant limb first: just what the exact decimal
+// expansion of a long double needs, without the C library's printf.
+using Limbs = std::vector<std::uint32_t>;
+
+void trim(Limbs& n) {
+    while (!n.empty() && n.back() == 0) n.pop_back();
+}
+
+Limbs shifted_left(const Limbs& n, int bits) {
+    Limbs out(static_cast<std::size_t>(bits / 32), 0);
+    const int rest = bits % 32;
+    std::uint32_t carry = 0;
+    for (const std::uint32_t limb : n) {
+        out.push_back(rest == 0 ? limb : (limb << rest) | carry);
+        carry = rest == 0 ? 0 : limb >> (32 - rest);
+    }
+    out.push_back(carry);
+    trim(out);
+    return out;
+}
+
+// n >> bits, and n's low `bits` bits in `low`.
+Limbs shifted_right(const Limbs& n, int bits, Limbs& low) {
+    const auto whole = static_cast<std::size_t>(bits / 32);
+    const int rest = bits % 32;
+    low.assign(n.begin(), n.begin() + static_cast<std::ptrdiff_t>(std::min(whole, n.size())));
+    if (rest != 0 && whole < n.size()) low.push_back(n[whole] & ((1u << rest) - 1));
+    trim(low);
+    Limbs out;
+    for (std::size_t i = whole; i < n.size(); ++i) {
+        std::uint64_t limb = n[i] >> rest;
+        if (rest != 0 && i + 1 < n.size())
+            limb |= static_cast<std::uint64_t>(n[i + 1]) << (32 - rest);
+        out.push_back(static_cast<std::uint32_t>(limb));
+    }
+    trim(out);
+    return out;
+}
+
+// n * k + add, in place.
+void times_plus(Limbs& n, std::uint32_t k, std::uint32_t add = 0) {
+    std::uint64_t carry = add;
+    for (std::uint32_t& limb : n) {
+        const std::uint64_t v = static_cast<std::uint64_t>(limb) * k + carry;
+        limb = static_cast<std::uint32_t>(v);
+        carry = v >> 32;
+    }
+    if (carry != 0) n.push_back(static_cast<std::uint32_t>(carry));
+}
+
+// n / d in place; the remainder.
+std::uint32_t divide(Limbs& n, std::uint32_t d) {
+    std::uint64_t rest = 0;
+    for (auto limb = n.rbegin(); limb != n.rend(); ++limb) {
+        const std::uint64_t v = (rest << 32) | *limb;
+        *limb = static_cast<std::uint32_t>(v / d);
+        rest = v % d;
+    }
+    trim(n);
+    return static_cast<std::uint32_t>(rest);
+}
+
+std::string decimal(Limbs n) {
+    if (n.empty()) return "0";
+    std::string digits;
+    while (!n.empty()) {
+        std::uint32_t chunk = divide(n, 1'000'000'000);
+        for (int i = 0; i < 9 && (chunk != 0 || !n.empty()); ++i, chunk /= 10) {
+            digits.insert(digits.begin(), static_cast<char>('0' + chunk % 10));
+        }
+    }
+    return digits;
+}
+
+// A finite non-negative value's exact decimal expansion, cut after `digits` decimals.
+std::string exact_decimals(long double magnitude, int digits) {
+    // magnitude = m * 2^(exponent - 32 * limbs), m taken 32 bits at a time, all exactly.
+    int exponent = 0;
+    long double fraction = std::frexp(magnitude, &exponent);
+    constexpr int kLimbs = (LDBL_MANT_DIG + 31) / 32;
+    Limbs m(kLimbs, 0);
+    for (int i = kLimbs - 1; i >= 0; --i) {
+        fraction = std::ldexp(fraction, 32);
+        const auto limb = static_cast<std::uint32_t>(fraction);
+        m[static_cast<std::size_t>(i)] = limb;
+        fraction -= limb;
+    }
+    trim(m);
+    const int shift = exponent - 32 * kLimbs;
+    Limbs whole, rest;
+    if (shift >= 0) {
+        whole = shifted_left(m, shift);
+    } else {
+        whole = shifted_right(m, -shift, rest);
+    }
+    std::string text = decimal(whole) + ".";
+    // Each decimal: the fraction rest / 2^-shift times ten, its whole part taken off.
+    for (int i = 0; i < digits; ++i) {
+        if (rest.empty()) {
+            text += '0';
+            continue;
+        }
+        times_plus(rest, 10);
+        Limbs low;
+        const Limbs digit = shifted_right(rest, -shift, low);
+        text += static_cast<char>('0' + (digit.empty() ? 0 : digit[0]));
+        rest = std::move(low);
+    }
+    return text;
+}
+
+} // namespace
+
 std::string real_text(long double value, int width, int decimals) {
     if (decimals < 0) decimals = 0;
     const bool negative = std::signbit(value);
-    long double magnitude = std::fabs(value);
-    // The exact decimal expansion: a long double has at most (mantissa bits - exponent)
-    // fractional binary digits, and as many decimal ones.
-    int exponent = 0;
-    std::frexp(magnitude, &exponent);
-    int exact_digits = LDBL_MANT_DIG - exponent;
-    if (exact_digits < 0) exact_digits = 0;
-    const int precision = (exact_digits > decimals ? exact_digits : decimals) + 1;
-    std::vector<char> buffer(static_cast<std::size_t>(precision) + LDBL_MAX_10_EXP + 8);
-    std::snprintf(buffer.data(), buffer.size(), "%.*Lf", precision, magnitude);
-    std::string text(buffer.data());
-
+    if (!std::isfinite(value)) {
+        std::string text = std::isnan(value) ? "nan" : negative ? "-inf" : "inf";
+        if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
+        return text;
+    }
+    std::string text = exact_decimals(std::fabs(value), decimals + 1);
     // Cut after `decimals` digits; the first dropped digit decides (halves away from zero).
     const std::size_t point = text.find('.');
     const bool round_up = text[point + 1 + decimals] >= '5';

@@ -1,8 +1,13 @@
 #include "console/text.hpp"
 #include "support/virtual_console.hpp"
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace prozent {
 namespace {
@@ -41,6 +46,39 @@ TEST(NumberText, RealsInFixedPoint) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(real_text(c.value, c.width, c.decimals), c.text) << c.text;
+    }
+}
+
+// The exact decimal expansion against the C library's, which is exact too, over the whole
+// range of long double: powers of two at both ends, numbers just beside halves, random bits.
+TEST(NumberText, RealsAgreeWithTheCLibrarysExactExpansion) {
+    std::vector<long double> values = {0.0L,     0.5L,          0.005L,      1.005L,
+                                       2.675L,   1e-5L,         123456.789L, LDBL_MAX,
+                                       LDBL_MIN, LDBL_TRUE_MIN, 1.0L / 3.0L};
+    for (int e = -80; e <= 200; e += 7) values.push_back(std::ldexp(1.0L, e));
+    std::uint64_t bits = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < 400; ++i) {
+        bits ^= bits << 13, bits ^= bits >> 7, bits ^= bits << 17;
+        const long double mantissa = static_cast<long double>(bits) / 18446744073709551616.0L;
+        values.push_back(std::ldexp(mantissa, static_cast<int>(bits % 160) - 60));
+        values.push_back(
+            std::nextafter(static_cast<long double>(bits % 100000) / 1000.0L + 0.0005L, 0.0L));
+    }
+    for (const long double v : values) {
+        char exact[6000];
+        std::snprintf(exact, sizeof exact, "%.5000Lf", v);
+        const std::string digits = std::string(exact).substr(std::string(exact).find('.') + 1);
+        for (const int decimals : {0, 2, 8}) {
+            // Halves go away from zero here, to the even digit there: exact ties aside.
+            const auto rest = digits.find_first_not_of('0', static_cast<std::size_t>(decimals) + 1);
+            if (digits[static_cast<std::size_t>(decimals)] == '5' && rest == std::string::npos)
+                continue;
+            char rounded[6000];
+            std::snprintf(rounded, sizeof rounded, "%.*Lf", decimals, v);
+            ASSERT_EQ(real_text(v, 0, decimals), rounded) << exact;
+            const bool zero = std::string(rounded).find_first_not_of("0.") == std::string::npos;
+            ASSERT_EQ(real_text(-v, 0, decimals), zero ? rounded : "-" + std::string(rounded));
+        }
     }
 }
 
