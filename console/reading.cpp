@@ -110,4 +110,73 @@ ScreenReading read_screen(const Screen& screen) {
     return reading;
 }
 
+namespace {
+
+// A linear form's colours: those of the first character its rows show.
+Cell block_look(const Screen& screen, const Block& block) {
+    for (int y = block.first; y <= block.last; ++y) {
+        for (int x = 1; x <= kColumns; ++x) {
+            if (!is_blank(screen.at(x, y).ch)) return screen.at(x, y);
+        }
+    }
+    return screen.at(1, block.first);
+}
+
+// Text still on the screen where it was written.
+bool still_shows(const Screen& screen, const Written& text) {
+    for (std::size_t i = 0; i < text.cells.size(); ++i) {
+        const int x = text.column + static_cast<int>(i);
+        if (x > kColumns || !(screen.at(x, text.row) == text.cells[i])) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<ReadText> read_written(const Screen& screen, const std::vector<Written>& written) {
+    std::vector<ReadText> read;
+    std::vector<std::u32string> said;
+    const auto say = [&](int row, std::vector<Cell> cells) {
+        std::u32string text;
+        for (const Cell& cell : cells) text += cell.ch;
+        if (std::find(said.begin(), said.end(), text) != said.end()) return;
+        said.push_back(std::move(text));
+        read.push_back({row, std::move(cells)});
+    };
+    const auto& blocks = screen.blocks();
+    const auto linear_on = [&blocks](int row) {
+        return std::any_of(blocks.begin(), blocks.end(), [row](const Block& b) {
+            return b.first <= row && row <= b.last && !b.forms.linear.empty();
+        });
+    };
+    for (const Written& w : written) {
+        if (w.kind == Written::Kind::Block) {
+            const auto block = std::find_if(blocks.begin(), blocks.end(),
+                                            [&w](const Block& b) { return b.first == w.row; });
+            if (block == blocks.end()) continue;
+            const Cell look = block_look(screen, *block);
+            for (const std::u32string& line : block->forms.linear) {
+                std::vector<Cell> cells;
+                for (const char32_t ch : line) {
+                    Cell cell = look;
+                    cell.ch = ch;
+                    cells.push_back(cell);
+                }
+                say(w.row, std::move(cells));
+            }
+            continue;
+        }
+        if (w.kind != Written::Kind::Text) continue;
+        std::u32string text;
+        for (const Cell& cell : w.cells) text += cell.ch;
+        if (!has_words(text)) continue;
+        if (linear_on(w.row) && still_shows(screen, w)) continue;
+        const std::u32string_view kept = unframed(text);
+        const auto first = static_cast<std::ptrdiff_t>(kept.data() - text.data());
+        say(w.row, {w.cells.begin() + first,
+                    w.cells.begin() + first + static_cast<std::ptrdiff_t>(kept.size())});
+    }
+    return read;
+}
+
 } // namespace prozent

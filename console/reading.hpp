@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace prozent {
 
@@ -48,5 +49,21 @@ using ScreenReading = std::array<RowReading, kRows>;
 
 // Every row of the screen as it is read, top to bottom.
 ScreenReading read_screen(const Screen& screen);
+
+// One text as a transcript reads it: the row it was written on (a block's first row for a
+// line of its linear form) and its characters in their colours.
+struct ReadText {
+    int row = 1;
+    std::vector<Cell> cells;
+    bool operator==(const ReadText&) const = default;
+};
+
+// What was written (see Screen::written_since), in the order it was written, as a
+// transcript of lines reads it: text without words left out, frames dropped, a text
+// that came once already among these left out (the same line down a staircase), text
+// still showing on rows with a linear form left out and the form's lines read where
+// the form was attached, in the colours of its rows. Erased text counts as written;
+// line input's take-backs are no text.
+std::vector<ReadText> read_written(const Screen& screen, const std::vector<Written>& written);
 
 } // namespace prozent

@@ -210,7 +210,7 @@ Answer answer_arguments(int argc, const char* const* argv, const About& about, b
         answer.run_drill = true;
         return answer;
     }
-    // Every argument must be known; the first one decides.
+    // Every argument must be known; the first one decides, --zeilen only when alone.
     std::string_view first;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -218,11 +218,21 @@ Answer answer_arguments(int argc, const char* const* argv, const About& about, b
             if (first.empty()) first = argument;
             continue;
         }
+        if (argument == kLinesOption) {
+            answer.lines = true;
+            continue;
+        }
         answer.exit_code = 2;
+        answer.lines = false;
         answer.err = for_locale(fill(kUnknown, "argument", shown_argument(argument, utf8_locale)),
                                 utf8_locale);
         return answer;
     }
+    if (first.empty()) {
+        answer.run_drill = true;
+        return answer;
+    }
+    answer.lines = false;
     if (first == "--version") {
         answer.out = fill(kVersion, "version", about.version);
     } else {
@@ -232,11 +242,12 @@ Answer answer_arguments(int argc, const char* const* argv, const About& about, b
     return answer;
 }
 
-int answer_command_line(int argc, const char* const* argv, const About& about) {
+int answer_command_line(int argc, const char* const* argv, const About& about, bool& lines) {
     std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     const Answer answer = answer_arguments(argc, argv, about, utf8);
-    if (answer.run_drill) return 0;
+    lines = answer.lines;
+    if (answer.run_drill) return -1;
     if (!answer.err.empty()) std::fputs(answer.err.c_str(), stderr);
     if (!answer.out.empty()) {
         std::fputs(answer.out.c_str(), stdout);

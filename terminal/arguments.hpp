@@ -16,7 +16,8 @@ struct About {
 
 // What to do about the command line, its texts already in the locale's character set.
 struct Answer {
-    bool run_drill = false; // no arguments: the drill starts
+    bool run_drill = false; // no arguments, or --zeilen alone: the drill starts
+    bool lines = false;     // in lines (--zeilen)
     int exit_code = 0;      // otherwise end at once with this code
     std::string out;        // for stdout
     std::string err;        // for stderr
@@ -37,8 +38,12 @@ std::string shown_argument(std::string_view argument, bool utf8_locale);
 // (ä as ae, „ as ", and so on).
 std::string for_locale(std::string_view utf8, bool utf8_locale);
 
+// The option that starts the drill in lines (see terminal/lines.hpp).
+inline constexpr std::string_view kLinesOption = "--zeilen";
+
 // For main, with arguments present: answers them in the user's locale on stdout or
 // stderr and gives the exit code. A help or version that cannot be written ends with 1.
-int answer_command_line(int argc, const char* const* argv, const About& about);
+// When the drill is to start it answers nothing, -1, and sets `lines` for --zeilen.
+int answer_command_line(int argc, const char* const* argv, const About& about, bool& lines);
 
 } // namespace prozent

@@ -2,23 +2,37 @@
 #include "console/console.hpp"
 #include "drill/drill.hpp"
 #include "terminal/arguments.hpp"
+#include "terminal/lines.hpp"
 #include "terminal/terminal.hpp"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    bool lines = false;
     if (argc > 1) {
-        return prozent::answer_command_line(argc, argv, {PROZENT_VERSION, PROZENT_PAGE});
+        const int code =
+            prozent::answer_command_line(argc, argv, {PROZENT_VERSION, PROZENT_PAGE}, lines);
+        if (code >= 0) return code;
     }
     std::string why;
-    auto terminal = prozent::Terminal::open(why);
+    auto terminal = prozent::Terminal::open(why, lines);
     if (!terminal) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 2;
     }
-    prozent::Console con(*terminal, *terminal, *terminal, *terminal);
     prozent::DrillState state;
-    const int code = prozent::run_drill(con, state);
+    int code = 0;
+    if (terminal->in_lines()) {
+        prozent::LineDevices devices(terminal->line_traits(), *terminal, *terminal, *terminal,
+                                     *terminal);
+        devices.say(terminal->mode_line());
+        prozent::Console con(devices, devices, devices, devices);
+        code = prozent::run_drill(con, state);
+        devices.finish();
+    } else {
+        prozent::Console con(*terminal, *terminal, *terminal, *terminal);
+        code = prozent::run_drill(con, state);
+    }
     terminal.reset();
     return code;
 }

@@ -53,9 +53,13 @@ std::optional<Origin> origin_for(int columns, int rows) {
 
 Renderer::Renderer(TerminalTraits traits) : traits_(traits) {}
 
-void Renderer::append_glyph(char32_t code, std::string& out) const {
-    if (cell_width(code) == 1 && traits_.encode(code, out)) return;
+void append_glyph(char32_t code, Encoder encode, std::string& out) {
+    if (cell_width(code) == 1 && encode(code, out)) return;
     out += stand_in(code);
+}
+
+void Renderer::append_glyph(char32_t code, std::string& out) const {
+    prozent::append_glyph(code, traits_.encode, out);
 }
 
 void Renderer::set_origin(Origin origin) {

@@ -28,6 +28,10 @@ struct TerminalTraits {
 // letter's base letter (ş s, Ł L, Ü U, ß s), a space for a cell never written, else '?'.
 char stand_in(char32_t code);
 
+// What shows a character: its bytes when it takes one cell and `encode` has it, else its
+// stand-in.
+void append_glyph(char32_t code, Encoder encode, std::string& out);
+
 // Where the screen lies on the terminal: screen column x shows in terminal column
 // x + left, screen row y in terminal row y + top. A row that would lie above the
 // terminal's first row is not shown.

@@ -124,9 +124,41 @@ std::array<char32_t, 256> locale_bytes() {
     return codes;
 }
 
+bool set_and_not_empty(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// The line mode's first line: why it runs and how to get the whole screen; empty when
+// the whole screen runs.
+std::u32string why_lines(bool asked, const char* term, const winsize& size) {
+    std::string line;
+    if (asked) {
+        line = "Zeilenmodus, gewählt mit --zeilen. Den ganzen Bildschirm zeigt prozent ohne "
+               "--zeilen.";
+    } else if (set_and_not_empty(kLinesVariable)) {
+        line = "Zeilenmodus, gewählt mit PROZENT_ZEILEN. Den ganzen Bildschirm zeigt prozent, "
+               "wenn PROZENT_ZEILEN leer oder nicht gesetzt ist.";
+    } else if (term == nullptr || *term == '\0') {
+        line = "Zeilenmodus, weil TERM nicht gesetzt ist. Den ganzen Bildschirm zeigt prozent "
+               "mit TERM für ein Terminal mit Cursorsteuerung (etwa TERM=xterm-256color).";
+    } else if (std::strcmp(term, "dumb") == 0) {
+        line = "Zeilenmodus, weil TERM=dumb keine Cursorsteuerung hat. Den ganzen Bildschirm "
+               "zeigt prozent in einem Terminal, das ANSI-Steuerzeichen versteht (etwa "
+               "TERM=xterm-256color).";
+    } else if (size.ws_col > 0 && size.ws_row > 0 &&
+               (size.ws_col < kColumns || size.ws_row < kRows - 1)) {
+        line = "Zeilenmodus, weil das Terminal nur " + std::to_string(size.ws_col) + " x " +
+               std::to_string(size.ws_row) +
+               " Zeichen groß ist. Den ganzen Bildschirm zeigt prozent ab 80 x 24 Zeichen "
+               "(Fenster vergrößern und neu starten).";
+    }
+    return code_points(line);
+}
+
 } // namespace
 
-std::unique_ptr<Terminal> Terminal::open(std::string& why) {
+std::unique_ptr<Terminal> Terminal::open(std::string& why, bool lines_asked) {
     if (isatty(STDIN_FILENO) == 0) {
         why = "prozent: Die Eingabe kommt nicht von einem Terminal; die Übung braucht eins.";
         return nullptr;
@@ -136,25 +168,23 @@ std::unique_ptr<Terminal> Terminal::open(std::string& why) {
         return nullptr;
     }
     const char* term = std::getenv("TERM");
-    if (term == nullptr || *term == '\0') {
-        why = "prozent: TERM ist nicht gesetzt, die Art des Terminals ist unbekannt "
-              "(etwa TERM=xterm-256color setzen).";
-        return nullptr;
-    }
-    if (std::strcmp(term, "dumb") == 0) {
-        why = "prozent: TERM ist „dumb“, ein Terminal ohne Cursorsteuerung und Farben; die "
-              "Übung braucht eins, das ANSI-Steuerzeichen versteht.";
-        return nullptr;
-    }
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = {};
+    const std::u32string first_line = why_lines(lines_asked, term, size);
+    // Without a known terminal, or with one that cannot move its cursor, no colours
+    // either; nor where the user said NO_COLOR.
+    const bool plain = term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0 ||
+                       set_and_not_empty("NO_COLOR");
 
     TerminalTraits traits;
+    LineTraits line_traits;
     std::string enter, leave;
     int error = 0;
     // Terminfo may know the terminal; then its colours and its alternate screen count.
     // Without an entry, or with one that claims no cursor addressing (a generic or
     // printing terminal), the terminal gets the ANSI subset with 16 colours: the name
     // came from a terminal emulator after all (kitty, alacritty, foot over SSH).
-    if (setupterm(term, STDOUT_FILENO, &error) == 0 && tigetflag("hc") <= 0 &&
+    if (term != nullptr && setupterm(term, STDOUT_FILENO, &error) == 0 && tigetflag("hc") <= 0 &&
         tigetflag("gn") <= 0 && !capability("cup").empty()) {
         traits.colours = tigetnum("colors");
         traits.erase_in_colour = tigetflag("bce") > 0;
@@ -166,11 +196,13 @@ std::unique_ptr<Terminal> Terminal::open(std::string& why) {
         enter = kAnsiEnter;
         leave = kAnsiLeave;
     }
+    line_traits.colours = plain ? 0 : traits.colours;
 
     std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
     const bool utf8 = std::strcmp(codeset, "UTF-8") == 0;
     traits.encode = utf8 ? encode_utf8 : encode_locale;
+    line_traits.encode = traits.encode;
     // In an ASCII locale (LANG=C, as on many servers reached over SSH) a byte from 0x80 on
     // can only come from a terminal that speaks more, and that is UTF-8 today: the name
     // keeps its letters, while the screen shows their plain stand-ins.
@@ -189,8 +221,11 @@ std::unique_ptr<Terminal> Terminal::open(std::string& why) {
         install_handler(signo);
         terminal->handled_.push_back(signo);
     }
+    terminal->mode_line_ = first_line;
+    terminal->line_traits_ = line_traits;
+    terminal->columns_ = size.ws_col;
     terminal->enter_mode();
-    terminal->check_size(false);
+    if (!terminal->in_lines()) terminal->check_size(false);
     return terminal;
 }
 
@@ -209,8 +244,11 @@ void Terminal::enter_mode() {
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    // Lines end as lines do, whatever the terminal was set to.
+    if (in_lines()) raw.c_oflag |= OPOST | ONLCR;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &raw); // keys typed meanwhile stay queued
     active_ = true;
+    if (in_lines()) return;
     send(enter_ + "\x1b[0m\x1b[H\x1b[2J");
     renderer_.invalidate();
 }
@@ -218,10 +256,22 @@ void Terminal::enter_mode() {
 void Terminal::leave_mode() {
     if (!active_) return;
     active_ = false;
-    std::string bytes = "\x1b[0m\x1b[?25h";
-    bytes += leave_.empty() ? "\x1b[H\x1b[2J" : leave_;
-    send(bytes);
+    if (in_lines()) {
+        // A line left open (a prompt) is ended, its colours with it.
+        if (!at_line_start_) send(line_traits_.colours >= 8 ? "\x1b[0m\n" : "\n");
+        at_line_start_ = true;
+    } else {
+        std::string bytes = "\x1b[0m\x1b[?25h";
+        bytes += leave_.empty() ? "\x1b[H\x1b[2J" : leave_;
+        send(bytes);
+    }
     tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
+}
+
+void Terminal::write(std::string_view bytes) {
+    if (bytes.empty()) return;
+    send(std::string(bytes));
+    at_line_start_ = bytes.back() == '\n';
 }
 
 void Terminal::send(const std::string& bytes) {
@@ -307,7 +357,7 @@ void Terminal::redraw() {
 
 void Terminal::present(const Screen& screen) {
     last_ = &screen;
-    if (too_small_) return;
+    if (too_small_ || in_lines()) return;
     out_.clear();
     renderer_.update(screen, out_);
     if (!out_.empty()) send(out_);
@@ -316,11 +366,17 @@ void Terminal::present(const Screen& screen) {
 void Terminal::handle_signal(int signo) {
     switch (signo) {
     case SIGWINCH:
-        check_size(true);
+        if (in_lines()) {
+            // The next lines take the new width; the mode stays.
+            winsize size{};
+            if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) columns_ = size.ws_col;
+        } else {
+            check_size(true);
+        }
         break;
     case SIGCONT:
         enter_mode();
-        check_size(true);
+        if (!in_lines()) check_size(true);
         break;
     case SIGTSTP:
         leave_mode();
@@ -333,7 +389,7 @@ void Terminal::handle_signal(int signo) {
         // no SIGCONT: then the terminal is ours again at once.
         if (continued == 0) {
             enter_mode();
-            check_size(true);
+            if (!in_lines()) check_size(true);
         }
         break;
     default: // SIGINT, SIGQUIT, SIGTERM, SIGHUP: end at once, the terminal as it was found

@@ -1,9 +1,11 @@
 // The real terminal: raw keyboard, our own output through the renderer, pauses on the
 // monotonic clock, the bell, and the care of signals, resizes and a vanished terminal.
+// In line mode the output is a transcript of lines (terminal/lines.hpp) instead.
 #pragma once
 
 #include "console/devices.hpp"
 #include "terminal/keys.hpp"
+#include "terminal/lines.hpp"
 #include "terminal/renderer.hpp"
 
 #include <ctime>
@@ -14,11 +16,15 @@
 
 namespace prozent {
 
-class Terminal : public Display, public Keyboard, public Clock, public Bell {
+// Set and not empty, it starts the drill in lines, as --zeilen does.
+inline constexpr const char* kLinesVariable = "PROZENT_ZEILEN";
+
+class Terminal : public Display, public Keyboard, public Clock, public Bell, public LineOutput {
   public:
-    // Takes over the terminal on stdin/stdout; nullptr (with `why` set) when there is none
-    // that can show the drill.
-    static std::unique_ptr<Terminal> open(std::string& why);
+    // Takes over the terminal on stdin/stdout; nullptr (with `why` set) when there is none.
+    // In lines when `lines_asked` or kLinesVariable says so, or where the whole screen
+    // cannot run: TERM unset or dumb, a terminal smaller than 80 x 24.
+    static std::unique_ptr<Terminal> open(std::string& why, bool lines_asked);
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -29,6 +35,14 @@ class Terminal : public Display, public Keyboard, public Clock, public Bell {
     std::uint64_t tick_ms() override;
     TimeOfDay time_of_day() override;
     void ring() override;
+
+    // Line mode: its first line (which mode, why, how to get the other), its colours and
+    // characters, and where the lines go.
+    bool in_lines() const { return !mode_line_.empty(); }
+    const std::u32string& mode_line() const { return mode_line_; }
+    LineTraits line_traits() const { return line_traits_; }
+    void write(std::string_view bytes) override;
+    int width() override { return columns_; }
 
   private:
     Terminal(TerminalTraits traits, KeyDecoder decoder, std::string enter, std::string leave);
@@ -56,8 +70,12 @@ class Terminal : public Display, public Keyboard, public Clock, public Bell {
     bool too_small_ = false;
     const Screen* last_ = nullptr;
     std::string out_;
-    timespec due_{};       // where the last pause ended, on the monotonic clock
-    bool chained_ = false; // the next pause may continue from due_
+    timespec due_{};           // where the last pause ended, on the monotonic clock
+    bool chained_ = false;     // the next pause may continue from due_
+    std::u32string mode_line_; // empty: the whole screen
+    LineTraits line_traits_{};
+    int columns_ = 0;           // the terminal's width, 0 when unknown
+    bool at_line_start_ = true; // the last line written was ended
 };
 
 } // namespace prozent

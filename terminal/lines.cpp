@@ -1,0 +1,292 @@
+#include "terminal/lines.hpp"
+
+#include <algorithm>
+
+namespace prozent {
+
+namespace {
+
+// PC colour number -> ANSI colour number.
+constexpr int kAnsi[] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr bool is_blank(char32_t ch) {
+    return ch == U' ' || ch == 0xA0;
+}
+
+bool same_look(const Cell& a, const Cell& b) {
+    return a.fg == b.fg && a.bg == b.bg && a.bright_bg == b.bright_bg;
+}
+
+} // namespace
+
+LinePrinter::LinePrinter(LineTraits traits, int width) : traits_(traits), width_(kUnknownWidth) {
+    set_width(width);
+}
+
+void LinePrinter::set_width(int columns) {
+    width_ = columns > 0 ? columns : kUnknownWidth;
+}
+
+void LinePrinter::plain(std::string& out) {
+    if (coloured_) out += "\x1b[0m";
+    coloured_ = false;
+}
+
+void LinePrinter::put(const Cell& cell, std::string& out) {
+    if (column_ >= width_) line_end(out);
+    if (traits_.colours >= 8 && (!coloured_ || !same_look(cell, look_))) {
+        const bool sixteen = traits_.colours >= 16;
+        std::string sgr = "\x1b[0;";
+        if (sixteen) {
+            sgr += std::to_string(cell.fg < 8 ? 30 + kAnsi[cell.fg] : 90 + kAnsi[cell.fg - 8]);
+        } else {
+            if (cell.fg >= 8) sgr += "1;";
+            sgr += std::to_string(30 + kAnsi[cell.fg % 8]);
+        }
+        sgr += ';';
+        sgr += std::to_string((sixteen && cell.bright_bg ? 100 : 40) + kAnsi[cell.bg % 8]);
+        out += sgr + 'm';
+        coloured_ = true;
+        look_ = cell;
+    }
+    append_glyph(cell.ch, traits_.encode, out);
+    ++column_;
+}
+
+void LinePrinter::line_end(std::string& out) {
+    plain(out);
+    out += '\n';
+    column_ = 0;
+    echo_here_ = 0;
+}
+
+// Ends the line being answered, or a line of our own left standing.
+void LinePrinter::close(std::string& out) {
+    if (column_ > 0) line_end(out);
+    open_ = false;
+}
+
+void LinePrinter::say(std::u32string_view text, std::string& out) {
+    close(out);
+    const int colours = traits_.colours;
+    traits_.colours = 0;
+    std::vector<Cell> cells;
+    for (const char32_t ch : text) cells.push_back({ch});
+    wrapped(cells, out);
+    traits_.colours = colours;
+    line_end(out);
+}
+
+// Word by word into the width; a word wider than that cut where the line is full.
+void LinePrinter::wrapped(const std::vector<Cell>& cells, std::string& out) {
+    std::size_t at = 0;
+    while (at < cells.size()) {
+        const std::size_t gap = at;
+        while (at < cells.size() && is_blank(cells[at].ch)) ++at;
+        const std::size_t word = at;
+        while (at < cells.size() && !is_blank(cells[at].ch)) ++at;
+        if (word == at) break; // blanks at the end
+        const auto gap_length = static_cast<int>(word - gap);
+        const auto word_length = static_cast<int>(at - word);
+        if (column_ > 0 && column_ + gap_length + word_length > width_) line_end(out);
+        if (column_ > 0) {
+            for (std::size_t i = gap; i < word; ++i) put(cells[i], out);
+        }
+        for (std::size_t i = word; i < at; ++i) put(cells[i], out);
+    }
+}
+
+bool LinePrinter::block_came(const Screen& screen) const {
+    std::uint64_t from = from_;
+    const std::vector<Written> written = screen.written_since(from);
+    return std::any_of(written.begin(), written.end(),
+                       [](const Written& w) { return w.kind == Written::Kind::Block; });
+}
+
+void LinePrinter::open(const std::vector<Cell>& prompt, int row, std::string& out) {
+    prompt_ = prompt;
+    answer_row_ = row;
+    open_ = true;
+    ended_ = false;
+    echo_.clear();
+    wrapped(prompt_, out);
+    if (!prompt_.empty() && column_ < width_) {
+        plain(out);
+        out += ' ';
+        ++column_;
+    }
+    echo_here_ = 0;
+}
+
+// Brings the echo shown up to what line input shows now: taken back with backspace,
+// space, backspace where it stands on the current line, else typed afresh after the
+// prompt on a new line (and so after Escape).
+void LinePrinter::echo(const std::vector<Cell>& now, std::string& out) {
+    std::size_t same = 0;
+    while (same < echo_.size() && same < now.size() && echo_[same].ch == now[same].ch) ++same;
+    const std::size_t back = echo_.size() - same;
+    if (back > 0 && (last_key_ == 27 || back > echo_here_ || column_ >= width_)) {
+        const int row = answer_row_;
+        close(out);
+        open(prompt_, row, out);
+        same = 0;
+    } else {
+        for (std::size_t i = 0; i < back; ++i) {
+            plain(out);
+            out += "\b \b";
+            --column_;
+            --echo_here_;
+        }
+        echo_.resize(same);
+    }
+    for (std::size_t i = same; i < now.size(); ++i) {
+        if (column_ >= width_) line_end(out);
+        put(now[i], out);
+        echo_.push_back(now[i]);
+        ++echo_here_;
+    }
+}
+
+// What was written since the last print. The screen goes on writing into its last text
+// as long as the text continues (an echo right after its prompt): what it grew by since
+// counts as written anew.
+std::vector<Written> LinePrinter::take(const Screen& screen) {
+    std::uint64_t from = from_ > 0 ? from_ - 1 : 0;
+    std::vector<Written> written = screen.written_since(from);
+    std::size_t grown_from = 0;
+    if (from_ > 0 && written.size() == from - (from_ - 1)) {
+        Written& last = written.front();
+        if (last.kind == Written::Kind::Text && last.cells.size() > last_cells_) {
+            grown_from = last_cells_;
+            last.column += static_cast<int>(last_cells_);
+            last.cells.erase(last.cells.begin(),
+                             last.cells.begin() + static_cast<std::ptrdiff_t>(last_cells_));
+        } else {
+            written.erase(written.begin());
+        }
+    }
+    from_ = from;
+    if (!written.empty()) {
+        const Written& last = written.back();
+        const bool grown = written.size() == 1 && grown_from > 0;
+        last_cells_ =
+            last.kind == Written::Kind::Text ? last.cells.size() + (grown ? grown_from : 0) : 0;
+    }
+    return written;
+}
+
+void LinePrinter::print(const Screen& screen, bool key_wait, std::string& out) {
+    const std::vector<Written> written = take(screen);
+    std::size_t at = 0;
+    if (open_) {
+        // Line input's echo on the row being answered.
+        std::vector<Cell> now = echo_;
+        for (; at < written.size() && written[at].row == answer_row_; ++at) {
+            const Written& w = written[at];
+            if (w.kind == Written::Kind::Text) {
+                now.insert(now.end(), w.cells.begin(), w.cells.end());
+            } else if (w.kind == Written::Kind::RubOut) {
+                if (!now.empty()) now.pop_back();
+            } else if (w.kind == Written::Kind::Restore) {
+                now.clear();
+            } else {
+                break;
+            }
+        }
+        echo(now, out);
+    }
+    std::vector<ReadText> texts =
+        read_written(screen, {written.begin() + static_cast<std::ptrdiff_t>(at), written.end()});
+    const int row = screen.cursor_y();
+    std::vector<Cell> prompt;
+    if (key_wait) {
+        for (const ReadText& text : texts) {
+            if (text.row != row) continue;
+            if (!prompt.empty()) prompt.push_back(Cell{U' '});
+            prompt.insert(prompt.end(), text.cells.begin(), text.cells.end());
+        }
+        std::erase_if(texts, [row](const ReadText& text) { return text.row == row; });
+    }
+    if (!texts.empty() || !prompt.empty()) {
+        close(out);
+        ended_ = false;
+    }
+    for (const ReadText& text : texts) {
+        wrapped(text.cells, out);
+        line_end(out);
+    }
+    if (!key_wait) return;
+    if (!prompt.empty()) {
+        open(prompt, row, out);
+    } else if (!open_) {
+        // Asked for the same line again (a refused entry): its prompt on a new line.
+        const bool again = ended_ && row == answer_row_;
+        open(again ? prompt_ : std::vector<Cell>{}, row, out);
+    }
+}
+
+void LinePrinter::typed(const Key& key, std::string& out) {
+    last_key_ = key.ch;
+    if (key.ch == U'\r' && open_) {
+        close(out);
+        ended_ = true;
+    }
+}
+
+void LinePrinter::end(std::string& out) {
+    close(out);
+    plain(out);
+}
+
+LineDevices::LineDevices(LineTraits traits, Keyboard& keys, Clock& clock, Bell& bell,
+                         LineOutput& output)
+    : printer_(traits, output.width()), keys_(keys), clock_(clock), bell_(bell), output_(output) {}
+
+void LineDevices::send() {
+    if (!out_.empty()) output_.write(out_);
+    out_.clear();
+}
+
+void LineDevices::say(std::u32string_view text) {
+    printer_.set_width(output_.width());
+    printer_.say(text, out_);
+    send();
+}
+
+void LineDevices::print(bool key_wait) {
+    if (screen_ == nullptr) return;
+    printer_.set_width(output_.width());
+    printer_.print(*screen_, key_wait, out_);
+    send();
+}
+
+void LineDevices::present(const Screen& screen) {
+    screen_ = &screen;
+    if (printer_.block_came(screen)) print(false);
+}
+
+Key LineDevices::read_key() {
+    print(true);
+    const Key key = keys_.read_key();
+    printer_.typed(key, out_);
+    send();
+    return key;
+}
+
+void LineDevices::delay(int ms) {
+    if (ms > kLongPauseMs) print(false);
+    clock_.delay(ms);
+}
+
+void LineDevices::ring() {
+    print(false);
+    bell_.ring();
+}
+
+void LineDevices::finish() {
+    print(false);
+    printer_.end(out_);
+    send();
+}
+
+} // namespace prozent
