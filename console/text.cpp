@@ -1,14 +1,10 @@
 #include "console/text.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cfloat>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <locale.h> // NOLINT(modernize-deprecated-headers): POSIX newlocale, locale_t
 #include <vector>
 
 namespace prozent {
@@ -93,6 +89,95 @@ std::string decimal(Limbs n) {
         }
     }
     return digits;
+}
+
+int compare(const Limbs& a, const Limbs& b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    for (std::size_t i = a.size(); i-- > 0;) {
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+// a - b in place, for a >= b.
+void subtract(Limbs& a, const Limbs& b) {
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        std::int64_t v = static_cast<std::int64_t>(a[i]) - borrow - (i < b.size() ? b[i] : 0);
+        borrow = v < 0 ? 1 : 0;
+        if (v < 0) v += std::int64_t{1} << 32;
+        a[i] = static_cast<std::uint32_t>(v);
+    }
+    trim(a);
+}
+
+int bit_length(const Limbs& n) {
+    if (n.empty()) return 0;
+    int bits = 32 * static_cast<int>(n.size() - 1);
+    for (std::uint32_t top = n.back(); top != 0; top >>= 1) ++bits;
+    return bits;
+}
+
+// The double nearest to the decimal text (sign, digits with at most one point, an optional
+// exponent: the syntax checked before), ties to the even one, exactly; false when that is
+// beyond the largest double.
+bool nearest_double(const std::string& text, double& value) {
+    std::size_t i = 0;
+    const bool negative = text[i] == '-';
+    if (text[i] == '+' || text[i] == '-') ++i;
+    Limbs n;
+    long digits = 0, exponent = 0;
+    for (bool fraction = false; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] == '.') {
+            fraction = true;
+            continue;
+        }
+        if (n.empty() && text[i] == '0') {
+            exponent -= fraction ? 1 : 0; // a leading zero counts for nothing but its place
+            continue;
+        }
+        times_plus(n, 10, static_cast<std::uint32_t>(text[i] - '0'));
+        ++digits;
+        exponent -= fraction ? 1 : 0;
+    }
+    if (i < text.size()) {
+        const bool down = text[++i] == '-';
+        if (text[i] == '+' || text[i] == '-') ++i;
+        long e = 0;
+        for (; i < text.size(); ++i) e = std::min(e * 10 + (text[i] - '0'), 1'000'000'000L);
+        exponent += down ? -e : e;
+    }
+    value = negative ? -0.0 : 0.0;
+    // n * 10^exponent lies below 10^(digits + exponent).
+    if (n.empty() || digits + exponent < -330) return true;
+    if (digits + exponent > 310) return false;
+    Limbs d{1};
+    for (long k = exponent; k > 0; --k) times_plus(n, 10);
+    for (long k = exponent; k < 0; ++k) times_plus(d, 10);
+    // n / d = q * 2^unit, q of 53 bits (fewer below the normal range), the rest rounded.
+    int unit = std::max(bit_length(n) - bit_length(d) - 1 - 52, -1074);
+    std::uint64_t q = 0;
+    Limbs rest, divisor;
+    while (true) {
+        rest = unit < 0 ? shifted_left(n, -unit) : n;
+        divisor = unit > 0 ? shifted_left(d, unit) : d;
+        q = 0;
+        for (int bit = 54; bit >= 0; --bit) {
+            const Limbs part = shifted_left(divisor, bit);
+            if (compare(rest, part) < 0) continue;
+            subtract(rest, part);
+            q |= std::uint64_t{1} << bit;
+        }
+        if (q < (std::uint64_t{1} << 53)) break;
+        ++unit;
+    }
+    times_plus(rest, 2);
+    const int half = compare(rest, divisor);
+    if (half > 0 || (half == 0 && (q & 1) != 0)) ++q;
+    const double magnitude = std::ldexp(static_cast<double>(q), unit);
+    if (std::isinf(magnitude)) return false;
+    value = negative ? -magnitude : magnitude;
+    return true;
 }
 
 // A finite non-negative value's exact decimal expansion, cut after `digits` decimals.
@@ -297,14 +382,11 @@ template <class Char> int val_real(std::basic_string_view<Char> text, double& nu
     }
     if (i < n) return static_cast<int>(i) + 1;
 
-    // The syntax is ours; the rounding is the C library's, correct to the last bit.
-    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
+    // The syntax is ours, and so is the rounding, correct to the last bit.
     std::string number_text; // ASCII only, as checked above
     for (Char ch : text.substr(start)) number_text += static_cast<char>(ch);
-    errno = 0;
-    char* end = nullptr;
-    const double value = strtod_l(number_text.c_str(), &end, c_locale);
-    if (errno == ERANGE && std::isinf(value)) return static_cast<int>(n); // beyond the range
+    double value = 0;
+    if (!nearest_double(number_text, value)) return static_cast<int>(n); // beyond the range
     number = value;
     return 0;
 }
