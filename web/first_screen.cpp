@@ -3,11 +3,13 @@
 // script runs, before the drill has been compiled; the drill's own first screen then
 // changes nothing.
 //
-// Prints {"cursor":[x,y],"cells":[[count,look],...]}: the 80 x 25 cells row by row, in
-// runs of one look (see look.hpp).
+// Prints {"cursor":[x,y],"cells":[[count,look],...],"reading":[...]}: the 80 x 25 cells row
+// by row, in runs of one look (see look.hpp), and the screen's reading form, a word a row
+// (see reading_words.hpp).
 #include "console/console.hpp"
 #include "drill/drill.hpp"
 #include "web/look.hpp"
+#include "web/reading_words.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@ class FirstPause : public Display, public Keyboard, public Clock, public Bell {
   public:
     void present(const Screen& screen) override {
         grid_ = screen.grid();
+        reading_ = reading_words(screen);
         cursor_x_ = screen.cursor_x();
         cursor_y_ = screen.cursor_y();
     }
@@ -60,12 +63,17 @@ class FirstPause : public Display, public Keyboard, public Clock, public Bell {
             }
         }
         end_run(true);
+        out += "],\"reading\":[";
+        for (int y = 0; y < kRows; ++y) {
+            out += std::to_string(reading_[y]) + (y + 1 < kRows ? "," : "");
+        }
         out += "]}\n";
         std::fputs(out.c_str(), stdout);
         std::fflush(stdout);
     }
 
     Grid grid_{};
+    ReadingWords reading_{};
     int cursor_x_ = 1, cursor_y_ = 1;
 };
 

@@ -54,9 +54,9 @@ function makePage({shell, style, script, wasmBytes, firstScreen, licence, script
 // The drill's first screen: its program run under node, its output checked for shape.
 function firstScreenOf(programFile) {
     const text = execFileSync(process.execPath, [programFile], {encoding: 'utf8'}).trim();
-    const {cursor, cells} = JSON.parse(text);
+    const {cursor, cells, reading} = JSON.parse(text);
     const count = cells.reduce((sum, [n]) => sum + n, 0);
-    if (cursor.length !== 2 || count !== 80 * 25) {
+    if (cursor.length !== 2 || count !== 80 * 25 || reading.length !== 25) {
         throw new Error(`make_page: ${programFile} gave no screen of 80 x 25 cells`);
     }
     return text;

@@ -1,6 +1,7 @@
 #include "web/page.hpp"
 
 #include "web/look.hpp"
+#include "web/reading_words.hpp"
 
 #include <emscripten.h>
 
@@ -10,8 +11,14 @@
 EM_JS(void, prozent_paint, (const std::uint32_t* changes, int count, int x, int y), {
     page.paint(HEAPU32.subarray(changes >> 2, (changes >> 2) + 2 * count), x, y);
 });
-// Words for the rows a screen reader should hear as one (see Screen::describe). The view
-// holds only during the call: the page copies what it keeps.
+// The screen's reading form (reading_words.hpp), ahead of the cells it reads: whenever it
+// changed. The view holds only during the call.
+EM_JS(void, prozent_read, (const std::uint32_t* words), {
+    page.read(HEAPU32.subarray(words >> 2, (words >> 2) + 25));
+});
+// The forms for the rows a screen reader should hear as one and a narrow screen shows as
+// they stand (see Screen::describe). The view holds only during the call: the page copies
+// what it keeps.
 EM_JS(void, prozent_spoken, (const std::uint32_t* words, int count), {
     if (page.spoken) page.spoken(HEAPU32.subarray(words >> 2, (words >> 2) + count));
 });
@@ -61,15 +68,23 @@ void Page::present(const Screen& screen) {
             changes_.push_back(look(cell));
         }
     }
+    // The reading form before the cells, so that the rows are drawn with it.
+    const ReadingWords reading = reading_words(screen);
+    const bool read = reading != reading_;
+    if (read) {
+        reading_ = reading;
+        prozent_read(reading_.data());
+    }
     const int x = screen.cursor_x();
     const int y = screen.cursor_y();
-    if (!changes_.empty() || x != cursor_x_ || y != cursor_y_) {
+    if (!changes_.empty() || read || x != cursor_x_ || y != cursor_y_) {
         cursor_x_ = x;
         cursor_y_ = y;
         prozent_paint(changes_.data(), static_cast<int>(changes_.size() / 2), x, y);
     }
-    // The words after the cells they speak for; all of them whenever any differ, none as
-    // an empty list. Per block: first row, last row, length, then its code points.
+    // The forms after the cells they stand for; all of them whenever any differ, none as
+    // an empty list. Per block: first row, last row, the words' length and code points,
+    // the number of narrow lines, then each line's length and code points.
     if (screen.blocks() == blocks_) return;
     blocks_ = screen.blocks();
     words_.clear();
@@ -79,6 +94,11 @@ void Page::present(const Screen& screen) {
         words_.push_back(static_cast<std::uint32_t>(block.last));
         words_.push_back(static_cast<std::uint32_t>(text.size()));
         words_.insert(words_.end(), text.begin(), text.end());
+        words_.push_back(static_cast<std::uint32_t>(block.forms.narrow.size()));
+        for (const std::u32string& line : block.forms.narrow) {
+            words_.push_back(static_cast<std::uint32_t>(line.size()));
+            words_.insert(words_.end(), line.begin(), line.end());
+        }
     }
     prozent_spoken(words_.data(), static_cast<int>(words_.size()));
 }

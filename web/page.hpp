@@ -5,6 +5,7 @@
 #include "console/devices.hpp"
 #include "console/screen.hpp"
 #include "web/pause_chain.hpp"
+#include "web/reading_words.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -29,8 +30,9 @@ class Page : public Display, public Keyboard, public Clock, public Bell {
     Grid shown_{}; // what the page shows now
     int cursor_x_ = 1, cursor_y_ = 1;
     std::vector<std::uint32_t> changes_; // cell index and look, two words per changed cell
+    ReadingWords reading_{};             // the reading form the page has (all blank at first)
     std::vector<Block> blocks_;          // the forms for rows the page has
-    std::vector<std::uint32_t> words_;   // those words as sent: rows, length, code points
+    std::vector<std::uint32_t> words_;   // those forms as sent: rows, lengths, code points
     double first_tick_at_; // when the page showed the first screen itself (or -1), for the
                            // drill's first tick count, until it is taken
     double first_time_at_; // and for its first time of day

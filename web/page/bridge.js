@@ -92,6 +92,7 @@ export function createBridge({
 
     return {
         paint: grid.paint,
+        read: grid.setReading,
         takeKey,
         waitKey,
         sleepUntil,

@@ -45,6 +45,14 @@ export function screenSize(width, height, dpr, zoom, advance, floor = kLegibleFo
     return {...whole, fits};
 }
 
+// Whether the screen is better read as text that wraps (the reading view): where 80 cells
+// of legible type, `floor` CSS px, do not fit across `width` CSS px. Only the width counts:
+// where the height is short (a phone held across, a keyboard up), the view follows the work.
+// A larger `floor` asks for larger type (a zoom's promise, say).
+export function readsAsText({width, dpr, advance, floor = kLegibleFont}) {
+    return kColumns * legibleSize(dpr, advance, floor).cell > width + 0.01;
+}
+
 // Where content that does not fill the view is centred; otherwise the view stays on it.
 export function settle(at, content, size) {
     if (content <= size) return (content - size) / 2;

@@ -4,7 +4,7 @@
 // screen reader: the row in words, or, for rows whose meaning lies in their layout (a
 // fraction, a formula), the words the drill gave for their block, on its first row.
 import {kColumns, kRows} from './geometry.js';
-import {readable, spoken, wording} from './text.js';
+import {readable, spoken} from './text.js';
 
 const kCells = kColumns * kRows;
 
@@ -37,20 +37,51 @@ export function runsOf(cells, y) {
     return runs;
 }
 
+// The blocks in the form page.cpp sends them: {first, last, text, narrow (lines)}.
+export function parseBlocks(words) {
+    const blocks = [];
+    const text = (at, n) => String.fromCodePoint(...words.subarray(at, at + n));
+    for (let i = 0; i + 3 <= words.length;) {
+        const block = {first: words[i], last: words[i + 1], text: text(i + 3, words[i + 2]), narrow: []};
+        i += 3 + words[i + 2];
+        const lines = words[i++];
+        for (let line = 0; line < lines; ++line) {
+            block.narrow.push(text(i + 1, words[i]));
+            i += 1 + words[i];
+        }
+        blocks.push(block);
+    }
+    return blocks;
+}
+
 // The block of words that covers row `y` (1-based), or undefined.
 export const blockAt = (blocks, y) => blocks.find((b) => b.first <= y && y <= b.last);
 
-// Row y's line (0-based) for a screen reader: the row in words, empty for decoration, the
-// block's words on its first row and nothing on the others.
-export function rowLine(chars, blocks, y) {
+// A row's reading form as the drill sends it (reading_words.hpp): its kind, its ground
+// (background 0..15) and the columns it is read in (1-based, inclusive: the text within its
+// frame for a text row, the cells that show something for the others).
+export const kBlank = 0;
+export const kDecoration = 1;
+export const kText = 2;
+export const kBlockRow = 3;
+export function readingOf(word) {
+    return {kind: word & 3, ground: (word >>> 2) & 15, first: (word >>> 8) & 255, last: (word >>> 16) & 255};
+}
+
+// Row y's line (0-based) for a screen reader: the text of a text row in words, nothing for
+// blank rows and decoration, the block's words on its first row and nothing on the others.
+export function rowLine(chars, blocks, readings, y) {
     const block = blockAt(blocks, y + 1);
     if (block) return block.first === y + 1 ? block.text : '';
-    return spoken(wording(readable(chars, y * kColumns, (y + 1) * kColumns)));
+    const {kind, first, last} = readingOf(readings[y]);
+    if (kind !== kText && kind !== kBlockRow) return '';
+    return spoken(readable(chars, y * kColumns + first - 1, y * kColumns + last));
 }
 
 // `screenElement` gets the rows (built at the first paint); `cursor` is the cursor's element;
-// `movers` the elements placed on the cursor's cell.
-export function createGrid({screenElement, cursor, movers}) {
+// `movers` the elements placed on the cursor's cell; drawn(rows) is told which rows (0-based)
+// were drawn anew after each paint or change of the blocks.
+export function createGrid({screenElement, cursor, movers, drawn = null}) {
     const cells = {
         chars: new Array(kCells).fill(' '),
         foregrounds: new Uint8Array(kCells).fill(7),
@@ -58,6 +89,8 @@ export function createGrid({screenElement, cursor, movers}) {
     };
     const looks = new Uint32Array(kCells).fill(0x20 | (7 << 21)); // as the drill sent them
     const dirty = new Uint8Array(kRows);
+    const readings = new Uint32Array(kRows); // each row's reading form, as the drill sent it
+    let redrawn = []; // rows drawn since drawn() was last told
     const rows = [];
     let cursorX = 1;
     let cursorY = 1;
@@ -94,7 +127,8 @@ export function createGrid({screenElement, cursor, movers}) {
             run.remove();
             run = next;
         }
-        lines[y] = rowLine(cells.chars, blocks, y);
+        lines[y] = rowLine(cells.chars, blocks, readings, y);
+        redrawn.push(y);
         if (element.dataset.text !== lines[y]) element.dataset.text = lines[y];
     }
 
@@ -140,6 +174,23 @@ export function createGrid({screenElement, cursor, movers}) {
         if (x !== cursorX || y !== cursorY) placeCursor(x, y);
         const at = (y - 1) * kColumns + x - 1;
         cursor.className = 'cursor f' + cells.foregrounds[at] + ' over' + cells.backgrounds[at];
+        tell();
+    }
+
+    function tell() {
+        const rowsDrawn = redrawn;
+        redrawn = [];
+        if (drawn) drawn(rowsDrawn);
+    }
+
+    // The screen's reading form, a word a row (page.cpp): the rows it changed are drawn at
+    // the paint that follows.
+    function setReading(words) {
+        for (let y = 0; y < kRows; ++y) {
+            if (readings[y] === words[y]) continue;
+            readings[y] = words[y];
+            dirty[y] = 1;
+        }
     }
 
     function note(x, y) {
@@ -153,22 +204,17 @@ export function createGrid({screenElement, cursor, movers}) {
         written.bottom = Math.max(written.bottom, y);
     }
 
-    // The drill's words for blocks of rows (page.cpp): per block its first and last row
-    // (1-based), the text's length and its code points. Returns the blocks new since the
-    // last call.
+    // The drill's forms for blocks of rows (page.cpp): per block its first and last row
+    // (1-based), the words' length and code points, the number of narrow lines and each
+    // line's length and code points. Returns the blocks whose words are new since the last
+    // call.
     function setSpoken(words) {
         const before = blocks;
-        blocks = [];
-        for (let i = 0; i + 3 <= words.length;) {
-            const first = words[i];
-            const last = words[i + 1];
-            const n = words[i + 2];
-            blocks.push({first, last, text: String.fromCodePoint(...words.subarray(i + 3, i + 3 + n))});
-            i += 3 + n;
-        }
+        blocks = parseBlocks(words);
         for (const {first, last} of [...before, ...blocks]) {
             for (let y = first; y <= last && rows.length > 0; ++y) drawRow(y - 1);
         }
+        tell();
         const same = (a, b) => a.first === b.first && a.last === b.last && a.text === b.text;
         return blocks.filter((b) => !before.some((a) => same(a, b)));
     }
@@ -176,6 +222,7 @@ export function createGrid({screenElement, cursor, movers}) {
     placeCursor(1, 1);
     return {
         paint,
+        setReading,
         setSpoken,
         // Row y's line (0-based) for a screen reader, as drawn.
         lineOf: (y) => lines[y],
@@ -191,6 +238,14 @@ export function createGrid({screenElement, cursor, movers}) {
         // The characters, row after row (read only).
         get chars() {
             return cells.chars;
+        },
+        // The cells: chars, foregrounds, backgrounds (read only).
+        get cells() {
+            return cells;
+        },
+        // Each row's reading form as sent (read only; see readingOf).
+        get readings() {
+            return readings;
         },
         get cursorX() {
             return cursorX;

@@ -9,11 +9,17 @@
 //                       pause, key (a key is awaited; the cursor, .cursor in it, blinks),
 //                       run, restart (after the farewell), stopped (the drill stopped on
 //                       an error)
-//   [data-row="1".."25"] one row each; its text is exactly the row's 80 characters, in runs
+//   #screen [data-row="1".."25"] one row each; its text is exactly the row's 80 characters, in runs
 //                       of cells of one colour pair, each run a span with classes f<N> b<N>
 //                       (PC colours 0..15). For a screen reader the runs are hidden and the
 //                       row is one line of text (its data-text, shown by the style), empty
 //                       when the row is decoration only
+//   #reading            the reading view (the class text on #frame): the same screen as
+//                       text that wraps, one line a row (data-line), each a line of runs
+//                       (.run, classes f<N> b<N>), the cursor's cell .tcursor in them;
+//                       decoration (.deco) cut at the width, a block's narrow form
+//                       (.narrow) as it stands. Hidden from a screen reader, which reads
+//                       the rows above
 //   #keys               the (invisible) input element that takes typed text; its name is
 //                       the prompt it answers, its value the line being typed
 //   #again              the line below the screen, shown after the farewell
@@ -22,7 +28,9 @@
 //   #switches           the line of controls below that: #sound, the sound switch (without
 //                       sound the bell flashes the screen's border); #contrast, the
 //                       contrast switch (the class contrast on #frame); #overview, the
-//                       whole screen and back, where only part of it is in view
+//                       whole screen and back, where only part of it is in view;
+//                       #textview, the reading view or the screen ("Textansicht",
+//                       "Bildschirm")
 import {createBridge} from './bridge.js';
 import {createContrast} from './contrast.js';
 import {createField} from './field.js';
@@ -31,6 +39,7 @@ import {createGestures} from './gestures.js';
 import {createGrid} from './grid.js';
 import {createInput} from './input.js';
 import {createKeys} from './keys.js';
+import {createReading} from './reading.js';
 import {createSound} from './sound.js';
 import {createSpeech} from './speech.js';
 import {decodeWasm, instantiate, whenPainted} from './startup.js';
@@ -45,7 +54,8 @@ const cursor = /** @type {HTMLElement} */ (screenElement.querySelector('.cursor'
 const inputElement = /** @type {HTMLTextAreaElement} */ (element('keys'));
 const again = element('again');
 const soundSwitch = element('sound');
-const controls = [soundSwitch, element('contrast'), element('overview')];
+const textButton = element('textview');
+const controls = [soundSwitch, element('contrast'), element('overview'), textButton];
 
 // The compiled drill is compiled in the background from now on (Emscripten's code, which
 // follows this script, asks for it through `Module`).
@@ -56,7 +66,10 @@ const wasm = doc.getElementById('wasm');
 const compiled = wasm ? WebAssembly.compile(decodeWasm(wasm.textContent)) : null;
 if (wasm) wasm.remove();
 
-const grid = createGrid({screenElement, cursor, movers: [cursor, element('caret')]});
+const reading = createReading({element: element('reading')});
+const grid = createGrid({
+    screenElement, cursor, movers: [cursor, element('caret')], drawn: (rows) => reading.update(grid, rows),
+});
 const field = createField(grid);
 const keys = createKeys();
 const speech = createSpeech({region: element('said'), grid, field});
@@ -84,7 +97,7 @@ const input = createInput({
 });
 const view = createView({
     win, doc, frame, again, hint: element('hint'), switches: element('switches'),
-    overviewButton: element('overview'), input: inputElement, grid,
+    overviewButton: element('overview'), textButton, caret: element('caret'), input: inputElement, grid, reading,
 });
 createContrast({
     button: element('contrast'),
@@ -118,8 +131,9 @@ inputElement.addEventListener('input', view.keyboardShown);
 // (and it is compiled); its clock counts from then: its first pause, its working time.
 const first = doc.getElementById('first-screen');
 if (first) {
-    const {cursor: [x, y], cells} = JSON.parse(first.textContent);
+    const {cursor: [x, y], cells, reading: form} = JSON.parse(first.textContent);
     first.remove();
+    grid.setReading(form);
     const changes = [];
     let at = 0;
     for (const [count, look] of cells) {
@@ -144,5 +158,5 @@ if (compiled) {
 drill.onAbort = bridge.stopped;
 
 export const {
-    paint, spoken, takeKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart, shownAt,
+    paint, read, spoken, takeKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart, shownAt,
 } = bridge;

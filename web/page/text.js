@@ -1,27 +1,16 @@
 // Text, pure: a row's cells as a screen reader should have them, typed text as keys, and
-// what an input element's new value adds to the line it showed.
+// what an input element's new value adds to the line it showed. (Which rows are text and
+// which decoration, and where a row's text lies within its frame, is the drill's reading
+// form: see readingOf in grid.js.)
 
-// Frames and blocks (box drawing, block elements) are decoration, read as blanks.
-const isDecoration = (code) => code >= 0x2500 && code < 0x25a0;
-
-// Cells as a screen reader should have them: decoration left out, blanks collapsed, the
-// ends trimmed.
+// Cells as a screen reader should have them: blanks collapsed, the ends trimmed.
 export function readable(chars, from, to) {
-    let text = '';
-    for (let at = from; at < to; ++at) {
-        const ch = chars[at];
-        text += isDecoration(ch.codePointAt(0)) ? ' ' : ch;
-    }
-    return text.replace(/\s+/g, ' ').trim();
+    return chars.slice(from, to).join('').replace(/\s+/g, ' ').trim();
 }
 
-// A line with words or numbers; decoration (stars, rules, blanks) is none. (The drill
-// writes Latin letters only; a pattern of Unicode classes would cost the page's start
-// tens of milliseconds to compile.)
-const kWordy = /[0-9A-Za-z\u00c0-\u024f]/;
-export function wording(line) {
-    return kWordy.test(line) ? line : '';
-}
+// A letter-spaced word in capitals ("K O M M A", "B E W E R T U N G"): read as a word,
+// shown unbroken.
+export const kLetterSpaced = '[A-ZÄÖÜ](?: [A-ZÄÖÜ]){2,}';
 
 // Text as typed, as the drill's keys: each character that is no control, composed (NFC),
 // at most `limit` of them.
@@ -56,6 +45,7 @@ export function inserted(shown, text) {
 const kMonths = ['Januar', 'Februar', 'März', 'April', 'Mai', 'Juni', 'Juli', 'August',
     'September', 'Oktober', 'November', 'Dezember'];
 const normalCase = (word) => word[0] + word.slice(1).toLowerCase();
+const kSpacedWord = new RegExp(`(^|[^A-Za-zÄÖÜäöüß])(${kLetterSpaced})(?![A-Za-zÄÖÜäöüß])`, 'g');
 
 // A line as it is to be said: dates as dates ("26. September 2009"), decimal numbers with
 // "Punkt" as the drill wants them typed, "%" as "Prozent", "=" and "*" between terms as
@@ -71,8 +61,7 @@ export function spoken(line) {
         .replace(/\s*=\s*/g, ' gleich ')
         .replace(/([\wÄÖÜäöüß)])\s*\*\s*(?=[\wÄÖÜäöüß(])/g, '$1 mal ')
         .replace(/\*/g, ' ')
-        .replace(/(^|[^A-Za-zÄÖÜäöüß])([A-ZÄÖÜ](?: [A-ZÄÖÜ]){2,})(?![A-Za-zÄÖÜäöüß])/g,
-                 (all, before, letters) => before + normalCase(letters.replace(/ /g, '')))
+        .replace(kSpacedWord, (all, before, letters) => before + normalCase(letters.replace(/ /g, '')))
         .replace(/<([A-Z]+)> - Taste/g, '$1-Taste')
         .replace(/<([A-Z]+)>/g, '$1')
         .replace(/(^|[^A-Za-zÄÖÜäöüß])([A-ZÄÖÜ]{4,})(?![A-Za-zÄÖÜäöüß])/g,

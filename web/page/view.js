@@ -8,13 +8,21 @@
 // text the learner answers, and at a pause to show the top of what the drill wrote since; a
 // drag or the wheel pans it (see gestures.js); the overview button (or a pinch) shows the
 // whole screen and back. The frame moves by a transform, so the document never scrolls.
+//
+// Where 80 legible cells do not fit across the window at all (an upright phone, a zoom of
+// 300 %), the screen shows as text that wraps instead (the reading view, reading.js, the
+// class text on the frame), which scrolls up and down like any page: at a key wait as far
+// as it must to show the cursor's line, at a pause to the top of what is new. The text
+// switch (`textButton`) turns it on or off at any width, until the page is loaded again.
 import {
-    contentHeight, kColumns, kLegibleFont, kRows, legibleSize, nearest, screenSize, settle,
-    wholeSize, workCells,
+    contentHeight, kColumns, kLegibleFont, kRows, legibleSize, nearest, readsAsText, screenSize,
+    settle, wholeSize, workCells,
 } from './geometry.js';
 import {placeHint} from './hint.js';
 
-export function createView({win, doc, frame, again, hint, switches, overviewButton, input, grid}) {
+export function createView({
+    win, doc, frame, again, hint, switches, overviewButton, textButton, caret, input, grid, reading,
+}) {
     const reducedMotion = win.matchMedia ? win.matchMedia('(prefers-reduced-motion: reduce)') : null;
     const moving = () => !(reducedMotion && reducedMotion.matches);
 
@@ -22,6 +30,8 @@ export function createView({win, doc, frame, again, hint, switches, overviewButt
         small: false,    // the whole screen would not be legible in the window
         overview: false, // the learner asked for the whole screen anyway
         reading: false,  // small and not overview: part of the screen in view
+        text: false,     // the reading view: the screen as text that wraps
+        choice: null,    // the view the learner chose with the switch (true: text), or null
         zoomed: false,   // the browser is pinch-zoomed: the learner looks closer, hands off
         x: 0,            // the screen's point at the view's top left, CSS px (reading)
         y: 0,
@@ -76,6 +86,23 @@ export function createView({win, doc, frame, again, hint, switches, overviewButt
         const offsetTop = v ? v.offsetTop : 0;
         const dpr = win.devicePixelRatio || 1;
         const zoom = dpr / dprAtLoad;
+        const text = view.choice ?? readsAsText({width, dpr, advance: advancePerEm, floor: legibleFont});
+        if (text !== view.text) {
+            view.text = text;
+            frame.classList.toggle('text', text);
+            textButton.textContent = text ? 'Bildschirm' : 'Textansicht';
+            if (!text) {
+                frame.style.width = '';
+                frame.style.height = '';
+                caret.style.removeProperty('--tx');
+                caret.style.removeProperty('--ty');
+            }
+            reading.setActive(text);
+        }
+        if (text) {
+            fitText(width, height, offsetLeft, offsetTop, dpr, pinch);
+            return;
+        }
         let size = screenSize(width, height, dpr, zoom, advancePerEm, legibleFont, bar);
         const wasSmall = view.small;
         view.small = !size.fits;
@@ -141,6 +168,80 @@ export function createView({win, doc, frame, again, hint, switches, overviewButt
         }
     }
 
+    // The reading view fills the visible part of the window, less the line about the
+    // keyboard; it scrolls within itself.
+    function fitText(width, height, offsetLeft, offsetTop, dpr, pinch) {
+        view.small = false;
+        view.reading = false;
+        view.overview = false;
+        overviewButton.hidden = true;
+        overviewButton.setAttribute('aria-pressed', 'false');
+        frame.classList.remove('reading', 'glide', 'fling', 'mend-seams');
+        frame.style.transform = '';
+        frame.style.fontSize = '';
+        switches.style.paddingRight = '';
+        frame.classList.add('sized');
+        view.dpr = dpr;
+        view.zoomed = pinch > 1.001;
+        if (view.zoomed) return;
+        const key = Math.round(width);
+        tallest.set(key, Math.max(tallest.get(key) || 0, height));
+        view.keyboardUp = height < 0.8 * tallest.get(key);
+        const legible = legibleSize(dpr, advancePerEm, legibleFont);
+        const strip = hint.hidden ? 0 : Math.ceil(1.5 * legible.row);
+        view.left = offsetLeft;
+        view.top = offsetTop;
+        view.width = width;
+        view.height = height - strip;
+        frame.style.left = offsetLeft + 'px';
+        frame.style.top = offsetTop + 'px';
+        frame.style.width = width + 'px';
+        frame.style.height = view.height + 'px';
+        if (strip) {
+            placeHint(hint, {left: view.left, top: view.top + view.height, width, height: strip}, legible,
+                      {strip: true, portrait: false});
+        }
+    }
+
+    // The reading view scrolled the least it must to show `from` to `to` (CSS px in it); a
+    // span higher than the view shows from its start, or, `fromEnd`, to its end.
+    function scrollText(from, to, fromEnd) {
+        const size = frame.clientHeight;
+        const start = fromEnd && to - from > size ? to - size : from;
+        frame.scrollTop = nearest(frame.scrollTop, start, to, size);
+    }
+
+    // At a key wait in the reading view: the cursor's line in view, down to the cursor, and
+    // the input on the cursor (so that the browser, bringing what is typed into view, finds
+    // it there).
+    function followText() {
+        const cell = reading.cursor();
+        if (!cell) return;
+        caret.style.setProperty('--tx', cell.offsetLeft + 'px');
+        caret.style.setProperty('--ty', cell.offsetTop + 'px');
+        const line = reading.line(grid.cursorY - 1);
+        scrollText(line.offsetTop, cell.offsetTop + cell.offsetHeight, true);
+    }
+
+    // At a pause in the reading view: the top of what the drill wrote since, once.
+    function showWrittenText() {
+        const span = grid.written();
+        if (!span) return;
+        const key = span.top + ',' + span.left;
+        if (key === shownWritten) return;
+        shownWritten = key;
+        const last = reading.line(span.bottom - 1);
+        scrollText(reading.line(span.top - 1).offsetTop, last.offsetTop + last.offsetHeight, false);
+    }
+
+    // The learner's choice of view, at any width.
+    function toggleText() {
+        view.choice = !view.text;
+        fit();
+        if (waiting) follow('');
+    }
+    textButton.addEventListener('click', toggleText);
+
     // Puts the frame where the view shows the screen from (x, y): at once, or moving there
     // as a `glide` (a short move to the work) or a `fling` (coming to rest after a drag).
     function place(motion) {
@@ -167,6 +268,10 @@ export function createView({win, doc, frame, again, hint, switches, overviewButt
 
     // At a key wait: the view goes back to the work, from wherever the learner took it.
     function follow(motion) {
+        if (view.text) {
+            if (!view.zoomed) followText();
+            return;
+        }
         if (view.overview) {
             view.overview = false;
             fit();
@@ -183,6 +288,7 @@ export function createView({win, doc, frame, again, hint, switches, overviewButt
     // After the farewell, or when the drill stopped: the line below the screen, centred.
     function showLine() {
         fit();
+        if (view.text && !view.zoomed) scrollText(again.offsetTop, switches.offsetTop + switches.offsetHeight, false);
         if (!view.reading || view.zoomed) return;
         view.x = (kColumns * view.cell - view.width) / 2;
         view.y = nearest(view.y, again.offsetTop, view.content, view.height);
@@ -193,6 +299,10 @@ export function createView({win, doc, frame, again, hint, switches, overviewButt
     // (a confirmation, a worked solution, an evaluation), as much of it as fits, once: the
     // learner may pan on from there.
     function showWritten() {
+        if (view.text && !view.zoomed) {
+            showWrittenText();
+            return;
+        }
         const span = grid.written();
         if (!span || !view.reading || view.zoomed) return;
         const key = span.top + ',' + span.left;
@@ -217,7 +327,7 @@ export function createView({win, doc, frame, again, hint, switches, overviewButt
     }
 
     function toggleOverview() {
-        if (!view.small || view.zoomed) return;
+        if (!view.small || view.zoomed || view.text) return;
         view.overview = !view.overview;
         fit();
     }
@@ -252,7 +362,7 @@ export function createView({win, doc, frame, again, hint, switches, overviewButt
 
     return {
         state: view, // read by the gestures, which move it through place()
-        fit, scheduleFit, setFont, place, halt, onState, toggleOverview, keyboardShown,
+        fit, scheduleFit, setFont, place, halt, onState, toggleOverview, toggleText, keyboardShown,
         moving,
     };
 }

@@ -1,6 +1,6 @@
 // Small stand-ins for what the page's modules are handed: elements with listeners, a
 // document, timers that run when told, and a grid written like the drill's screen.
-import { rowLine } from '../../../web/page/grid.js';
+import { kText, rowLine } from '../../../web/page/grid.js';
 
 export class FakeElement {
     constructor(doc, tag = 'div') {
@@ -117,22 +117,46 @@ export function fakeTimers() {
     };
 }
 
-// A grid as the page keeps it: its characters and the cursor, written as the drill does.
+// A grid as the page keeps it: its cells, each row's reading form and the cursor, written as
+// the drill does. The reading form is the drill's to say (the tests say it here): a row
+// written with text reads as `kind` (text unless told), from its first to its last character
+// that is not blank.
 export function fakeGrid() {
+    const chars = new Array(80 * 25).fill(' ');
     const grid = {
-        chars: new Array(80 * 25).fill(' '),
+        chars,
+        cells: { chars, foregrounds: new Uint8Array(80 * 25).fill(7), backgrounds: new Uint8Array(80 * 25) },
+        readings: new Uint32Array(25),
         cursorX: 1,
         cursorY: 1,
         blocks: [],
-        lineOf: (y) => rowLine(grid.chars, grid.blocks, y),
-        // Text at (x, y), 1-based; the cursor after it.
-        write(x, y, text) {
-            [...text].forEach((ch, i) => { grid.chars[(y - 1) * 80 + x - 1 + i] = ch; });
-            grid.cursorX = x + [...text].length;
+        lineOf: (y) => rowLine(grid.chars, grid.blocks, grid.readings, y),
+        // Row y (1-based) reads as `kind` from column `first` to `last` on `ground`.
+        read(y, kind, first, last, ground = 0) {
+            grid.readings[y - 1] = kind | (ground << 2) | (first << 8) | (last << 16);
+        },
+        // Text at (x, y), 1-based, in colours fg on bg; the cursor after it.
+        write(x, y, text, { kind = kText, fg = 7, bg = 0 } = {}) {
+            const letters = [...text];
+            letters.forEach((ch, i) => {
+                const at = (y - 1) * 80 + x - 1 + i;
+                chars[at] = ch;
+                grid.cells.foregrounds[at] = fg;
+                grid.cells.backgrounds[at] = bg;
+            });
+            grid.cursorX = x + letters.length;
             grid.cursorY = y;
+            const row = chars.slice((y - 1) * 80, y * 80);
+            const first = row.findIndex((ch) => ch !== ' ');
+            if (first < 0) return;
+            const last = row.findLastIndex((ch) => ch !== ' ');
+            // A row read for the first time has the ground of what is written into it.
+            const before = grid.readings[y - 1];
+            grid.read(y, kind, first + 1, last + 1, before === 0 ? bg : (before >>> 2) & 15);
         },
         clear() {
-            grid.chars.fill(' ');
+            chars.fill(' ');
+            grid.readings.fill(0);
             grid.cursorX = grid.cursorY = 1;
         },
         at(x, y) {

@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { createField } from '../../../web/page/field.js';
+import { kDecoration, kText } from '../../../web/page/grid.js';
 import { createSpeech } from '../../../web/page/speech.js';
 import { spoken } from '../../../web/page/text.js';
 import { FakeDocument, fakeGrid, fakeTimers } from './fakes.mjs';
@@ -67,7 +68,7 @@ test('typing in a line heard before is the input element\'s to echo', () => {
 
 test('several new lines are one text; decoration is left out', () => {
     const { grid, said, pause } = listener();
-    grid.write(12, 3, '*'.repeat(62));
+    grid.write(12, 3, '*'.repeat(62), { kind: kDecoration });
     grid.write(5, 4, 'Hinweis:');
     grid.write(10, 17, ' 86 % von 231 kg sind.....');
     pause();
@@ -97,7 +98,7 @@ test('a block with words of its own is said in them, in place of its rows', () =
     grid.write(4, 7, ' Lösung: (1)          W    p  ');
     grid.write(4, 8, '                      - = ---       | über Kreuz multiplizieren');
     grid.write(4, 9, '                      G   100%');
-    grid.write(10, 23, '*'.repeat(61));
+    grid.write(10, 23, '*'.repeat(61), { kind: kDecoration });
     grid.blocks = [{ first: 7, last: 9, text: 'Schritt 1: W durch G gleich p durch 100 Prozent.' }];
     pause();
     assert.equal(said[0], 'Schritt 1: W durch G gleich p durch 100 Prozent.');
@@ -124,4 +125,14 @@ test('signs and spaced letters are said in words', () => {
         ['Gib entweder ein  j  oder ein  n  ein ! ', 'Gib entweder ein j oder ein n ein!'],
     ];
     for (const [line, words] of cases) assert.equal(spoken(line), words, line);
+});
+
+test('a row is said as the drill reads it: its text within its frame, decoration not at all', () => {
+    const { grid, said, pause } = listener();
+    grid.write(12, 8, '*                Typ 1 - Prozentwert gesucht                 *');
+    grid.read(8, kText, 29, 55);
+    grid.write(12, 9, '*                                                            *', { kind: kDecoration });
+    grid.write(12, 10, 'Ωμέγα 5', { kind: kText });
+    pause();
+    assert.equal(said[0], 'Typ 1 - Prozentwert gesucht. Ωμέγα 5.');
 });
