@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <ranges>
 #include <vector>
 
 namespace prozent {
@@ -70,9 +71,9 @@ void times_plus(Limbs& n, std::uint32_t k, std::uint32_t add = 0) {
 // n / d in place; the remainder.
 std::uint32_t divide(Limbs& n, std::uint32_t d) {
     std::uint64_t rest = 0;
-    for (auto limb = n.rbegin(); limb != n.rend(); ++limb) {
-        const std::uint64_t v = (rest << 32) | *limb;
-        *limb = static_cast<std::uint32_t>(v / d);
+    for (std::size_t i = n.size(); i-- > 0;) {
+        const std::uint64_t v = (rest << 32) | n[i];
+        n[i] = static_cast<std::uint32_t>(v / d);
         rest = v % d;
     }
     trim(n);
@@ -141,8 +142,9 @@ bool nearest_double(const std::string& text, double& value) {
         exponent -= fraction ? 1 : 0;
     }
     if (i < text.size()) {
-        const bool down = text[++i] == '-';
-        if (text[i] == '+' || text[i] == '-') ++i;
+        ++i; // past the e
+        const bool down = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
         long e = 0;
         for (; i < text.size(); ++i) e = std::min(e * 10 + (text[i] - '0'), 1'000'000'000L);
         exponent += down ? -e : e;
