@@ -179,16 +179,20 @@ void LinePrinter::print(const Screen& screen, bool key_wait, std::string& out) {
     const std::vector<Written> written = take(screen);
     std::size_t at = 0;
     if (open_) {
-        // Line input's echo on the row being answered.
+        // Line input's echo: text where the cursor waited (its row may have wrapped since
+        // the prompt), cells taken back, the row put back and typed again.
         std::vector<Cell> now = echo_;
-        for (; at < written.size() && written[at].row == answer_row_; ++at) {
+        int restored = 0;
+        for (; at < written.size(); ++at) {
             const Written& w = written[at];
-            if (w.kind == Written::Kind::Text) {
-                now.insert(now.end(), w.cells.begin(), w.cells.end());
-            } else if (w.kind == Written::Kind::RubOut) {
+            if (w.kind == Written::Kind::RubOut) {
                 if (!now.empty()) now.pop_back();
             } else if (w.kind == Written::Kind::Restore) {
                 now.clear();
+                restored = w.row;
+            } else if (w.kind == Written::Kind::Text &&
+                       ((w.row == cursor_y_ && w.column == cursor_x_) || w.row == restored)) {
+                now.insert(now.end(), w.cells.begin(), w.cells.end());
             } else {
                 break;
             }
@@ -216,6 +220,8 @@ void LinePrinter::print(const Screen& screen, bool key_wait, std::string& out) {
         line_end(out);
     }
     if (!key_wait) return;
+    cursor_x_ = screen.cursor_x();
+    cursor_y_ = row;
     if (!prompt.empty()) {
         open(prompt, row, out);
     } else if (!open_) {

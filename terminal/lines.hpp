@@ -72,6 +72,7 @@ class LinePrinter {
     std::vector<Cell> prompt_;
     std::vector<Cell> echo_;
     std::size_t echo_here_ = 0;
+    int cursor_x_ = 0, cursor_y_ = 0; // where the cursor waited for the last key
     char32_t last_key_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "exercise/exercise.hpp"
 #include "support/virtual_console.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace prozent {
@@ -168,6 +169,91 @@ TEST(Written, OnlyTheNewestAreKept) {
     EXPECT_GE(kept.size(), Screen::kWrittenKept);
     EXPECT_LE(kept.size(), 2 * Screen::kWrittenKept);
     EXPECT_EQ(from, writes);
+}
+
+// What was written as a transcript reads it: the texts alone, as UTF-8.
+std::vector<std::string> read_lines(const Screen& screen, std::uint64_t from = 0) {
+    std::vector<std::string> lines;
+    for (const ReadText& text : read_written(screen, screen.written_since(from))) {
+        std::u32string line;
+        for (const Cell& cell : text.cells) line += cell.ch;
+        lines.push_back(utf8(line));
+    }
+    return lines;
+}
+
+TEST(ReadWritten, DecorationFramesAndRepeatsLeftOutErasedTextKept) {
+    Screen s;
+    const auto write = [&s](int x, int y, std::string_view text) {
+        s.GOTOXY(x, y);
+        for (const char32_t ch : chars(text)) s.put(ch);
+    };
+    for (int x = 6; x <= 21; ++x) write(x, 4, "*"); // a star row, star by star
+    write(6, 5, "* Hallo Ayşe ! *");
+    write(10, 7, "──────────");
+    write(10, 8, "B E W E R T U N G");
+    for (int y = 10; y <= 13; ++y) write(y, y, "Tschüss ,Ayşe  bis zum nächsten Mal.");
+    write(10, 20, "Schade Ayşe.");
+    s.CLRSCR(); // erased at once: still written
+    write(10, 21, "  Vorname:  ");
+    EXPECT_EQ(read_lines(s), (std::vector<std::string>{"Hallo Ayşe !", "B E W E R T U N G",
+                                                       "Tschüss ,Ayşe  bis zum nächsten Mal.",
+                                                       "Schade Ayşe.", "Vorname:"}));
+}
+
+TEST(ReadWritten, TextsKeepTheirRowsAndColours) {
+    Screen s;
+    s.GOTOXY(5, 9);
+    s.TEXTCOLOR(14);
+    s.TEXTBACKGROUND(1);
+    for (const char32_t ch : chars("* ok *")) s.put(ch);
+    std::uint64_t from = 0;
+    const std::vector<ReadText> read = read_written(s, s.written_since(from));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].row, 9);
+    EXPECT_EQ(read[0].cells, (std::vector<Cell>{{U'o', 14, 1, false}, {U'k', 14, 1, false}}));
+}
+
+// A wrong answer with its worked solution, up to the wait for Enter.
+VirtualConsole& worked_solution(VirtualConsole& vc) {
+    DrillState state;
+    state.VORNAME.assign(chars("Ayşe"));
+    EXPECT_THROW(FALSCH(vc.con, state, 46, 26), OutOfKeys);
+    return vc;
+}
+
+TEST(ReadWritten, TheWorkedSolutionInItsLinearFormAfterTheHeadThatWasCovered) {
+    VirtualConsole vc;
+    const std::vector<std::string> lines = read_lines(worked_solution(vc).screen());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Schade Ayşe. Dein Ergebnis ist leider falsch.",
+                         "Das richtige Ergebnis lautet:",
+                         "gegeben: p = 46 %, G = 26 kg; gesucht: W",
+                         "(1) W/G = p/100%   | über Kreuz multiplizieren",
+                         "(2) W * 100 % = G * p   | : 100%",
+                         "(3) W = G * p / 100%",
+                         "(4) W = 26 kg * 46 % / 100%",
+                         "(5) W = 11.96 kg   [11.96000000]",
+                         "Drücke bitte die <ENTER> - Taste um die Übung fortzusetzen !",
+                     }));
+    // In the colours of the solution's rows, where the block begins.
+    std::uint64_t from = 0;
+    const std::vector<ReadText> read = read_written(vc.screen(), vc.screen().written_since(from));
+    ASSERT_GE(read.size(), 3u);
+    EXPECT_EQ(read[2].row, 3);
+    EXPECT_EQ(read[2].cells.front(), (Cell{U'g', 14, 1, false}));
+}
+
+TEST(ReadWritten, RowsThatChangedAreReadAsTheyWereWritten) {
+    VirtualConsole vc;
+    Console& con = worked_solution(vc).con;
+    con.WINDOW(4, 3, 76, 24);
+    con.GOTOXY(2, 2);
+    con.put(U'X'); // the block's forms go
+    const std::vector<std::string> lines = read_lines(vc.screen());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "(3) W = G * p / 100%"), 0);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Lösung: (1)          W    p"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "(3)          W = -----"), lines.end());
 }
 
 } // namespace

@@ -82,6 +82,34 @@ TEST(Arguments, WhatEachCommandLineDoes) {
     }
 }
 
+TEST(Arguments, ZeilenAloneStartsTheDrillInLines) {
+    struct Case {
+        std::vector<std::string> args;
+        bool drill, lines;
+        int code;
+    };
+    const Case cases[] = {
+        {{"--zeilen"}, true, true, 0},
+        {{"--zeilen", "--zeilen"}, true, true, 0},
+        {{}, true, false, 0},
+        {{"--zeilen", "--help"}, false, false, 0},
+        {{"--version", "--zeilen"}, false, false, 0},
+        {{"--zeilen", "x"}, false, false, 2},
+        {{"--Zeilen"}, false, false, 2},
+        {{"--lines"}, false, false, 2},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.args.empty() ? "(none)" : c.args.front();
+        const Answer a = answer(c.args);
+        EXPECT_EQ(a.run_drill, c.drill) << name;
+        EXPECT_EQ(a.lines, c.lines) << name;
+        EXPECT_EQ(a.exit_code, c.code) << name;
+        if (c.drill) {
+            EXPECT_EQ(a.out + a.err, "") << name;
+        }
+    }
+}
+
 TEST(Arguments, HelpTellsVersionSizePageAndExitCodes) {
     for (const bool utf8 : {true, false}) {
         const std::string help = answer({"--help"}, utf8).out;
