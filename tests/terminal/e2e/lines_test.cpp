@@ -1,0 +1,217 @@
+// The real program in line mode, in the four terminals it is for: TERM=dumb 40 columns
+// wide, an xterm with --zeilen, a braille console (TERM=linux, 80 x 25) with PROZENT_ZEILEN,
+// and a window of 60 x 20 without either. A whole drill each time, read from the bytes
+// the program wrote.
+#include "drill_screens.hpp"
+
+#include <ostream>
+#include <regex>
+
+namespace pty_harness {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct LinesCase {
+    const char* name;
+    friend void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
+    int columns, rows;
+    std::optional<std::string> term;
+    bool option;
+    std::optional<std::string> variable; // PROZENT_ZEILEN
+    std::optional<std::string> no_color; // NO_COLOR
+    bool colours;                        // SGR expected
+    const char* why;                     // in the first line
+};
+
+// What a reader of the transcript sees: SGR left out, a character taken back with
+// backspace, space, backspace gone, each run of blanks and line ends one blank.
+std::string read_as_text(std::string_view bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\x1b') {
+            i = bytes.find('m', i);
+            if (i == std::string_view::npos) break;
+        } else if (bytes.substr(i, 3) == "\b \b") {
+            while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) {
+                text.pop_back();
+            }
+            if (!text.empty()) text.pop_back();
+            i += 2;
+        } else if (c == ' ' || c == '\n') {
+            if (!text.empty() && text.back() != ' ') text += ' ';
+        } else if (c != '\a' && c != '\r') {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// Blanks as read_as_text leaves them.
+std::string one_blank(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        out += c;
+    }
+    return out;
+}
+
+// Every byte is text, BEL, CR, LF or backspace, or starts an SGR (when allowed).
+::testing::AssertionResult only_lines(std::string_view bytes, bool sgr) {
+    static const std::regex kSgr("^\x1b\\[[0-9;]*m");
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == 0x1b) {
+            std::cmatch match;
+            const std::string_view rest = bytes.substr(i, 32);
+            if (!sgr || !std::regex_search(rest.begin(), rest.end(), match, kSgr)) {
+                return ::testing::AssertionFailure()
+                       << "a sequence at byte " << i << ": "
+                       << ::testing::PrintToString(std::string(bytes.substr(i, 12)));
+            }
+            i += static_cast<std::size_t>(match.length(0)) - 1;
+        } else if ((c < 0x20 && c != '\a' && c != '\r' && c != '\n' && c != '\b') || c == 0x7f) {
+            return ::testing::AssertionFailure() << "control " << int{c} << " at byte " << i;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// No line wider than the terminal: each character a cell, a line end or CR back to the
+// first column, a backspace one cell back.
+::testing::AssertionResult fits(std::string_view bytes, int columns) {
+    int column = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == 0x1b) {
+            i = bytes.find('m', i);
+        } else if (c == '\n' || c == '\r') {
+            column = 0;
+        } else if (c == '\b') {
+            column = std::max(column - 1, 0);
+        } else if (c >= 0x20 && (c & 0xC0) != 0x80 && ++column > columns) {
+            const std::size_t line = bytes.rfind('\n', i);
+            return ::testing::AssertionFailure()
+                   << "wider than " << columns << ": "
+                   << bytes.substr(line == std::string_view::npos ? 0 : line + 1, i - line);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class LineMode : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(LineMode, AWholeDrillAsLines) {
+    const LinesCase& c = GetParam();
+    Options options = drill_options();
+    options.earlier_output.clear();
+    options.columns = c.columns;
+    options.rows = c.rows;
+    options.set_env("TERM", c.term);
+    options.set_env("PROZENT_ZEILEN", c.variable);
+    options.set_env("NO_COLOR", c.no_color);
+    if (c.option) options.args = {"--zeilen"};
+    Session s(options);
+    const auto text = [&s] { return read_as_text(s.output()); };
+    const auto waits_at = [&](std::string_view prompt) {
+        return s.wait_until([&] { return text().ends_with(std::string(prompt) + " "); }, 30s);
+    };
+
+    // The line being answered comes last; the rest up to the task count typed ahead.
+    ASSERT_TRUE(waits_at("Vorname:")) << text();
+    s.type("Ayşe\r\r2\r");
+    ASSERT_TRUE(waits_at("Mein Ergebnis in kg:")) << text();
+    std::smatch found;
+    std::string so_far = text();
+    const std::regex task_line("(\\d+) % von (\\d+) kg sind\\.\\.\\.\\.\\.");
+    ASSERT_TRUE(std::regex_search(so_far, found, task_line)) << so_far;
+    const Task first{std::stoi(found[1]), std::stoi(found[2])};
+    s.type(first.answer() + "\r");
+    // The second task answered wrong; Enter under the worked solution and n after the
+    // evaluation typed ahead with it.
+    ASSERT_TRUE(s.wait_until(
+        [&] {
+            so_far = text();
+            return so_far.ends_with("Mein Ergebnis in kg: ") &&
+                   so_far.find("Alles klar") != std::string::npos;
+        },
+        30s))
+        << text();
+    const std::string second_part = so_far.substr(so_far.find("Alles klar"));
+    ASSERT_TRUE(std::regex_search(second_part, found, task_line)) << so_far;
+    const Task second{std::stoi(found[1]), std::stoi(found[2])};
+    s.type("1\r\rn");
+
+    const auto status = s.wait_exit(60s);
+    ASSERT_TRUE(status.has_value()) << text();
+    EXPECT_EQ(*status, 0);
+    const std::string& bytes = s.output();
+    EXPECT_TRUE(only_lines(bytes, c.colours));
+    if (c.colours) {
+        EXPECT_NE(bytes.find("\x1b["), std::string::npos);
+    }
+    EXPECT_TRUE(fits(bytes, c.columns));
+    EXPECT_EQ(s.bells(), 1 + 12);
+
+    // Every text of every screen, in the order written.
+    const std::string W = second.answer();
+    const std::string W8 = W + "000000";
+    const std::string task_text = "P R O Z E N T R E C H N U N G : Hinweis: Bei Dezimalbrüchen "
+                                  "ist das K O M M A durch einen P U N K T zu ersetzen ! Runde "
+                                  "auf zwei Stellen nach dem PUNKT ! ";
+    const std::vector<std::string> texts = {
+        "Zeilenmodus, ",
+        c.why,
+        "Formale Aufgaben zur Prozentrechnung ab Kl.7 Typ 1 - Prozentwert gesucht Erstellt als "
+        "freies Übungsprogramm für Schulen Stufe 01 Gib bitte Deinen Vornamen ein und drücke "
+        "anschließend <ENTER> ! Vorname: Ayşe Hallo Ayşe ! Ich stelle Dir einige Grundaufgaben "
+        "in Mathematik. Mache einen sinnvollen Überschlag ! Nutze den Taschenrechner ! Viel "
+        "Erfolg ! Weiter mit <ENTER> Na, Ayşe ! Max. 10 Aufgaben - Weiter mit <ENTER> Wieviel "
+        "Aufgaben möchtest Du lösen ? 2 ",
+        task_text + std::to_string(first.p) + " % von " + std::to_string(first.G) +
+            " kg sind..... Mein Ergebnis in kg: " + first.answer() +
+            " Alles klar, Ayşe. Deine Lösung ist richtig. ",
+        task_text + std::to_string(second.p) + " % von " + std::to_string(second.G) +
+            " kg sind..... Mein Ergebnis in kg: 1 Schade Ayşe. Dein Ergebnis ist leider "
+            "falsch. Das richtige Ergebnis lautet: gegeben: p = " +
+            std::to_string(second.p) + " %, G = " + std::to_string(second.G) +
+            " kg; gesucht: W (1) W/G = p/100% | über Kreuz multiplizieren (2) W * 100 % = G * "
+            "p | : 100% (3) W = G * p / 100% (4) W = " +
+            std::to_string(second.G) + " kg * " + std::to_string(second.p) +
+            " % / 100% (5) W = " + W + " kg [" + W8 +
+            "] Drücke bitte die <ENTER> - Taste um die Übung fortzusetzen ! B E W E R T U N G "
+            "Du hast 2 Aufgaben bearbeitet. Von den 2 Aufgaben waren 1 richtig und 1 falsch. "
+            "Bei einer Leistungskontrolle würde Deine Leistung mit 5 Punkten von 10 möglichen "
+            "Punkten bewertet. Na Ayşe. Möchtest Du noch weitere Aufgaben lösen ? Gib entweder "
+            "ein j oder ein n ein ! Arbeitszeit: ",
+        " s Tschüss ,Ayşe bis zum nächsten Mal. Last Update: 26.09.2009 ",
+    };
+    const std::string all = text();
+    std::size_t at = 0;
+    for (const std::string& expected : texts) {
+        const std::size_t found_at = all.find(one_blank(expected), at);
+        ASSERT_NE(found_at, std::string::npos)
+            << "missing or out of order: " << expected << "\nafter: " << all.substr(at);
+        at = found_at + expected.size();
+    }
+    EXPECT_TRUE(all.ends_with("Last Update: 26.09.2009 ")) << all;
+    EXPECT_EQ(all.find("Tschüss"), all.rfind("Tschüss")) << "the staircase once";
+    EXPECT_EQ(s.modes().c_lflag, s.initial_modes().c_lflag);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, LineMode,
+    ::testing::Values(LinesCase{"Dumb40Columns", 40, 25, "dumb", false, std::nullopt, std::nullopt,
+                                false, "TERM=dumb"},
+                      LinesCase{"OptionInXterm80x24", 80, 24, "xterm-256color", true, std::nullopt,
+                                std::nullopt, true, "--zeilen"},
+                      LinesCase{"VariableOnLinuxConsole80x25", 80, 25, "linux", false, "1",
+                                std::nullopt, true, "PROZENT_ZEILEN"},
+                      LinesCase{"Xterm60x20NoColor", 60, 20, "xterm-256color", false, std::nullopt,
+                                "1", false, "60 x 20"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace pty_harness
