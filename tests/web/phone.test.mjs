@@ -42,6 +42,16 @@ function openDrill(contextOptions) {
     return openInChromium(browser, contextOptions, [soundStub]);
 }
 
+// The screen as a grid, where the page shows the reading view by itself (80 legible cells do
+// not fit across): the learner's switch, as a finger taps it. These tests are the grid's on
+// small screens; the reading view has its own (reading.test.mjs).
+async function showGrid(page) {
+    if (await page.evaluate(() => document.getElementById('frame').classList.contains('text'))) {
+        await page.tap('#textview');
+        await page.waitForFunction(() => !document.getElementById('frame').classList.contains('text'));
+    }
+}
+
 async function screenshot(page, picture) {
     if (process.env.UPDATE_SCREENSHOTS !== '1') return;
     mkdirSync(kScreenshots, { recursive: true });
@@ -231,6 +241,7 @@ for (const phoneCase of kPhones) {
         const { context, page, keys, errors, cdp } = await openDrill(phone(phoneCase.width, phoneCase.height));
         await page.goto(url);
         await waitForScreen(page, 'title');
+        await showGrid(page);
         let layout = await expectWorkInView(page, [[18, 'Vorname:']], 'the name prompt');
         figures.set(`${phoneCase.width} x ${phoneCase.height}, keyboard closed`, cellSize(layout));
 
@@ -382,6 +393,7 @@ test('on a phone: a tap focuses the input, typing works, the work stays in view'
     const { context, page, keys, errors } = await openDrill({ ...pixel });
     await page.goto(url);
     await waitForScreen(page, 'title');
+    await showGrid(page);
     await expectWorkInView(page, [[18, 'Vorname:']], 'upright phone');
 
     // Nothing focused, as after the page scrolled or the keyboard was closed; a tap on the
@@ -468,6 +480,7 @@ for (const followCase of kFollowing) {
         await page.emulateMedia({ reducedMotion: 'reduce' }); // the view jumps: no glide to wait for
         await page.goto(url);
         await waitForScreen(page, 'title');
+        await showGrid(page);
         if (followCase.open) {
             await page.tap('[data-row="12"]');
             await page.setViewportSize({ width: followCase.width, height: followCase.open });
@@ -494,6 +507,7 @@ test('phone of 360 px: the switches easy to hit, over no text, in view after the
     const { context, page, keys, errors } = await openDrill(phone(360, 740));
     await page.goto(url);
     await waitForScreen(page, 'title');
+    await showGrid(page);
     const learner = { name: 'Jo', stars: '*'.repeat(2 + 12) };
     const { task } = await startSeries(page, keys, learner, 1);
     await keys.insert(answerFor(task));

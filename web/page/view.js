@@ -147,6 +147,12 @@ export function createView({
                 view.y = 0;
             }
             place('');
+            // The switches wrap to the view's width: their line may take two.
+            const measured = switches.offsetTop + switches.offsetHeight;
+            if (again.hidden && measured > view.content) {
+                view.content = measured;
+                place('');
+            }
         } else {
             left = view.left + (width - kColumns * size.cell) / 2;
             topEdge = view.top + (view.height - contentHeight(size.row, bar)) / 2;
@@ -155,6 +161,7 @@ export function createView({
             frame.classList.remove('glide');
             frame.style.transform = '';
             switches.style.paddingRight = '';
+            switches.style.paddingLeft = '';
             frame.style.left = left + 'px';
             frame.style.top = topEdge + 'px';
         }
@@ -180,6 +187,7 @@ export function createView({
         frame.style.transform = '';
         frame.style.fontSize = '';
         switches.style.paddingRight = '';
+        switches.style.paddingLeft = '';
         frame.classList.add('sized');
         view.dpr = dpr;
         view.zoomed = pinch > 1.001;
@@ -252,9 +260,10 @@ export function createView({
         frame.classList.toggle('glide', moving() && motion === 'glide');
         frame.classList.toggle('fling', moving() && motion === 'fling');
         frame.style.transform = `translate(${x}px, ${y}px)`;
-        // The switches keep to the right edge of the view, not of the screen.
+        // The switches keep within the view, not the screen, to its right edge.
         const beyond = kColumns * view.cell - view.x - view.width;
         switches.style.paddingRight = beyond > 0 ? beyond + 'px' : '';
+        switches.style.paddingLeft = view.x > 0 ? view.x + 'px' : '';
     }
 
     // Where a move under way has taken the frame so far: the view stays there.
