@@ -92,10 +92,76 @@ INSTANTIATE_TEST_SUITE_P(
                                      "Die Ausgabe geht nicht an ein Terminal"},
                       NoTerminalCase{"NeitherATerminal", false, false, "xterm-256color",
                                      "Die Eingabe kommt nicht von einem Terminal"},
-                      NoTerminalCase{"TermDumb", true, true, "dumb", "TERM ist „dumb“"},
-                      NoTerminalCase{"TermEmpty", true, true, "", "TERM ist nicht gesetzt"},
-                      NoTerminalCase{"TermUnset", true, true, std::nullopt,
-                                     "TERM ist nicht gesetzt"}),
+                      NoTerminalCase{"NeitherWithTermDumb", false, false, "dumb",
+                                     "Die Eingabe kommt nicht von einem Terminal"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Where the whole screen cannot run, the drill starts in lines: its first line names
+// the cause and the way to the whole screen; Ctrl-C ends it with the line it stood on.
+
+struct LinesOnTheirOwnCase {
+    const char* name;
+    friend void PrintTo(const LinesOnTheirOwnCase& c, std::ostream* os) { *os << c.name; }
+    std::optional<std::string> term;
+    int columns, rows;
+    const char* first_line;
+};
+
+class LinesOnTheirOwn : public ::testing::TestWithParam<LinesOnTheirOwnCase> {};
+
+TEST_P(LinesOnTheirOwn, FirstLineTellsWhyAndHowToGetTheWholeScreen) {
+    const LinesOnTheirOwnCase& c = GetParam();
+    Options options = drill_options();
+    options.earlier_output.clear();
+    options.set_env("TERM", c.term);
+    options.columns = c.columns;
+    options.rows = c.rows;
+    options.stderr_is_terminal = false;
+    Session s(options);
+    // What was written, its colours left out.
+    const auto text = [&s] {
+        std::string plain = s.output();
+        for (std::size_t at = plain.find('\x1b'); at != std::string::npos;
+             at = plain.find('\x1b', at)) {
+            plain.erase(at, plain.find('m', at) + 1 - at);
+        }
+        return plain;
+    };
+    ASSERT_TRUE(s.wait_until([&] { return text().ends_with("Vorname: "); })) << text();
+    EXPECT_EQ(text().rfind(c.first_line, 0), 0u) << text();
+    EXPECT_FALSE(s.alternate_screen());
+    s.type("Jo");
+    ASSERT_TRUE(s.wait_until([&] { return text().ends_with("Vorname: Jo"); })) << text();
+    s.control('c');
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 130);
+    EXPECT_TRUE(text().ends_with("Vorname: Jo\r\n")) << text();
+    EXPECT_TRUE(s.attributes_reset());
+    if (!c.term || c.term->empty() || *c.term == "dumb") {
+        EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << s.output();
+    }
+    EXPECT_EQ(s.stderr_bytes(), "");
+    EXPECT_EQ(s.modes().c_lflag, s.initial_modes().c_lflag);
+    EXPECT_EQ(s.modes().c_iflag, s.initial_modes().c_iflag);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinesOnTheirOwn,
+    ::testing::Values(
+        LinesOnTheirOwnCase{"TermDumb", "dumb", 80, 25,
+                            "Zeilenmodus, weil TERM=dumb keine Cursorsteuerung hat. Den ganzen "
+                            "Bildschirm\r\nzeigt prozent in einem Terminal, das ANSI-Steuerzeichen "
+                            "versteht (etwa\r\nTERM=xterm-256color).\r\n"},
+        LinesOnTheirOwnCase{"TermEmpty", "", 80, 25, "Zeilenmodus, weil TERM nicht gesetzt ist."},
+        LinesOnTheirOwnCase{"TermUnset", std::nullopt, 80, 25,
+                            "Zeilenmodus, weil TERM nicht gesetzt ist."},
+        LinesOnTheirOwnCase{"Narrow", "xterm-256color", 79, 40,
+                            "Zeilenmodus, weil das Terminal nur 79 x 40 Zeichen groß ist."},
+        LinesOnTheirOwnCase{"Low", "xterm-256color", 200, 23,
+                            "Zeilenmodus, weil das Terminal nur 200 x 23 Zeichen groß ist. Den "
+                            "ganzen Bildschirm zeigt prozent ab 80 x 24 Zeichen (Fenster "
+                            "vergrößern und neu starten).\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- A terminal that terminfo does not know (kitty, alacritty and foot over SSH to a
@@ -323,12 +389,12 @@ TEST(WindowSize, TheWholeOpeningIn80x24) {
 }
 
 TEST(WindowSize, NoticeWhileTooSmallTheDrillGoesOnAndTheScreenComesBackWhole) {
-    Options options = drill_options();
-    options.columns = 30;
-    options.rows = 10;
-    Session s(options);
+    Session s(drill_options());
+    WAIT_FOR(s, 12, 18, "Vorname: ");
 
-    // Too small at start: the notice, word by word inside 30 columns.
+    // Too small after the start (at the start the drill runs in lines): the notice, word
+    // by word inside 30 columns.
+    s.resize(30, 10);
     ASSERT_TRUE(s.wait_until([&] { return visible_text(s) == kNotice; })) << s.screen_text();
 
     // Larger than needed: the screen centred, the terminal's own colours around it.
