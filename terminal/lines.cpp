@@ -122,8 +122,9 @@ void LinePrinter::open(const std::vector<Cell>& prompt, int row, std::string& ou
 // space, backspace where it stands on the current line, else typed afresh after the
 // prompt on a new line (and so after Escape).
 void LinePrinter::echo(const std::vector<Cell>& now, std::string& out) {
-    std::size_t same = 0;
-    while (same < echo_.size() && same < now.size() && echo_[same].ch == now[same].ch) ++same;
+    const auto differ = std::mismatch(echo_.begin(), echo_.end(), now.begin(), now.end(),
+                                      [](const Cell& a, const Cell& b) { return a.ch == b.ch; });
+    auto same = static_cast<std::size_t>(differ.first - echo_.begin());
     const std::size_t back = echo_.size() - same;
     if (back > 0 && (last_key_ == 27 || back > echo_here_ || column_ >= width_)) {
         const int row = answer_row_;

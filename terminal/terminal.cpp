@@ -177,7 +177,7 @@ std::unique_ptr<Terminal> Terminal::open(std::string& why, bool lines_asked) {
                        set_and_not_empty("NO_COLOR");
 
     TerminalTraits traits;
-    LineTraits line_traits;
+    LineTraits line_look;
     std::string enter, leave;
     int error = 0;
     // Terminfo may know the terminal; then its colours and its alternate screen count.
@@ -196,13 +196,13 @@ std::unique_ptr<Terminal> Terminal::open(std::string& why, bool lines_asked) {
         enter = kAnsiEnter;
         leave = kAnsiLeave;
     }
-    line_traits.colours = plain ? 0 : traits.colours;
+    line_look.colours = plain ? 0 : traits.colours;
 
     std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
     const bool utf8 = std::strcmp(codeset, "UTF-8") == 0;
     traits.encode = utf8 ? encode_utf8 : encode_locale;
-    line_traits.encode = traits.encode;
+    line_look.encode = traits.encode;
     // In an ASCII locale (LANG=C, as on many servers reached over SSH) a byte from 0x80 on
     // can only come from a terminal that speaks more, and that is UTF-8 today: the name
     // keeps its letters, while the screen shows their plain stand-ins.
@@ -222,7 +222,7 @@ std::unique_ptr<Terminal> Terminal::open(std::string& why, bool lines_asked) {
         terminal->handled_.push_back(signo);
     }
     terminal->mode_line_ = first_line;
-    terminal->line_traits_ = line_traits;
+    terminal->line_traits_ = line_look;
     terminal->columns_ = size.ws_col;
     terminal->enter_mode();
     if (!terminal->in_lines()) terminal->check_size(false);
@@ -321,7 +321,7 @@ void Terminal::show_notice() {
     static const std::u32string notice =
         code_points("Bitte das Fenster auf mindestens 80 x 24 Zeichen vergrößern.");
     std::string bytes = "\x1b[0m\x1b[H\x1b[2J";
-    const std::size_t width = size.ws_col > 0 ? size.ws_col : 1;
+    const std::size_t wide = size.ws_col > 0 ? size.ws_col : 1;
     const std::size_t rows = size.ws_row > 0 ? size.ws_row : 1;
     // Word by word into the visible width.
     std::size_t row = 1, column = 0;
@@ -330,7 +330,7 @@ void Terminal::show_notice() {
         std::size_t end = notice.find(U' ', i);
         if (end == std::u32string::npos) end = notice.size();
         const std::u32string_view word = std::u32string_view(notice).substr(i, end - i);
-        if (column > 0 && column + 1 + word.size() > width) {
+        if (column > 0 && column + 1 + word.size() > wide) {
             ++row;
             column = 0;
             if (row > rows) break;
@@ -340,7 +340,7 @@ void Terminal::show_notice() {
             bytes += ' ';
             ++column;
         }
-        for (std::size_t k = 0; k < word.size() && column < width; ++k, ++column) {
+        for (std::size_t k = 0; k < word.size() && column < wide; ++k, ++column) {
             renderer_.append_glyph(word[k], bytes);
         }
         i = end + 1;

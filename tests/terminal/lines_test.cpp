@@ -68,27 +68,24 @@ struct LineRun {
     DrillState state;
 };
 
-// The lines of a transcript as a terminal shows them: backspaces applied, SGR left out.
+// The lines of a transcript as a terminal shows them: a character taken back with
+// backspace, space, backspace gone, SGR and BEL left out.
 std::vector<std::string> shown_lines(const std::string& bytes) {
     std::vector<std::string> lines{""};
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
+        std::string& line = lines.back();
         if (c == '\x1b') {
             i = bytes.find('m', i);
-            continue;
-        }
-        std::string& line = lines.back();
-        if (c == '\n') {
+        } else if (bytes.compare(i, 3, "\b \b") == 0) {
+            while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80) {
+                line.pop_back();
+            }
+            if (!line.empty()) line.pop_back();
+            i += 2;
+        } else if (c == '\n') {
             lines.emplace_back();
-        } else if (c == '\b') {
-            do line.pop_back();
-            while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80);
-        } else if (c == '\a') {
-            continue;
-        } else if (c == ' ' && i > 0 && bytes[i - 1] == '\b' && i + 1 < bytes.size() &&
-                   bytes[i + 1] == '\b') {
-            continue; // backspace, space, backspace: the blank is taken back at once
-        } else {
+        } else if (c != '\a') {
             line += c;
         }
     }
@@ -221,10 +218,10 @@ TEST(LineMode, PrintsAtKeyWaitsLongPausesBlocksAndBellsAndKeepsEveryPause) {
     const std::uint64_t alert = run.bell.rings[0];
     EXPECT_EQ(out.written_at("(5) W = "), alert);
     EXPECT_NE(out.all().substr(0, written_at_bell[0]).find("(5) W = "), std::string::npos);
-    EXPECT_EQ(out.written_at("Drücke bitte"), alert + 50 + 61 * 88 + 100 + 1000);
+    EXPECT_EQ(out.written_at("Drücke bitte"), alert + 50 + std::uint64_t{61} * 88 + 100 + 1000);
     // The farewell with its first sound, once.
-    const std::uint64_t farewell = out.written_at("Tschüss ,Ayşe");
-    EXPECT_EQ(farewell, run.bell.rings[1]);
+    const std::uint64_t goodbye = out.written_at("Tschüss ,Ayşe");
+    EXPECT_EQ(goodbye, run.bell.rings[1]);
     EXPECT_EQ(out.all().substr(0, written_at_bell[1]).find("Last Update"),
               out.all().find("Last Update"));
 

@@ -125,7 +125,7 @@ TEST_P(LineMode, AWholeDrillAsLines) {
     ASSERT_TRUE(waits_at("Mein Ergebnis in kg:")) << text();
     std::smatch found;
     std::string so_far = text();
-    const std::regex task_line("(\\d+) % von (\\d+) kg sind\\.\\.\\.\\.\\.");
+    const std::regex task_line(R"((\d+) % von (\d+) kg sind\.\.\.\.\.)");
     ASSERT_TRUE(std::regex_search(so_far, found, task_line)) << so_far;
     const Task first{std::stoi(found[1]), std::stoi(found[2])};
     s.type(first.answer() + "\r");
