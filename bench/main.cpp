@@ -110,6 +110,7 @@ struct Table {
 struct Notes {
     std::vector<double> session_bytes, cell_changes, title_ms, right_ms, wrong_ms, farewell_ms;
     std::vector<double> idle_bytes, echo_bytes_per_key;
+    std::vector<double> lines_session_bytes, lines_task_bytes;
     std::size_t echo_keys = 0;
     std::vector<double> bare_start_ms;
 };
@@ -170,6 +171,14 @@ void measure_drill(const DrillRecord& r, Table& t, Notes& notes) {
 
     if (!r.peak_kib) throw std::runtime_error("the peak resident memory could not be read");
     t.memory.samples.push_back(static_cast<double>(*r.peak_kib) / 1024);
+}
+
+void measure_lines(const LinesRecord& r, Notes& notes) {
+    if (!r.exit_status || *r.exit_status != 0) {
+        throw std::runtime_error("the line mode's session did not end with exit code 0");
+    }
+    notes.lines_session_bytes.push_back(static_cast<double>(r.session_bytes));
+    notes.lines_task_bytes.push_back(static_cast<double>(r.task_bytes) / 2);
 }
 
 void measure_prompt(const PromptRecord& r, Table& t, Notes& notes) {
@@ -255,6 +264,11 @@ void print_notes(const Notes& n) {
     std::printf("idle: %.0f bytes written while waiting; echo: %zu keys in all, %.1f bytes "
                 "per key (letters and Backspaces)\n",
                 m(n.idle_bytes), n.echo_keys, m(n.echo_bytes_per_key));
+    if (!n.lines_task_bytes.empty()) {
+        std::printf("line mode (--zeilen, 16 colours): %.0f bytes per task (a right one and a "
+                    "wrong one with its worked solution), %.0f bytes the whole session\n",
+                    m(n.lines_task_bytes), m(n.lines_session_bytes));
+    }
 }
 
 // The benchmark notes the arrival of every byte; under load its own wake-ups would be late
@@ -279,6 +293,8 @@ int run(const std::string& program, int runs) {
     for (int i = 1; i <= runs; ++i) {
         std::fprintf(stderr, "run %d of %d: whole drill", i, runs);
         measure_drill(play_drill(program), table, notes);
+        std::fprintf(stderr, ", line mode");
+        measure_lines(play_lines(program), notes);
         std::fprintf(stderr, ", prompt\n");
         measure_prompt(play_prompt(program, kIdleSeconds, kEchoKeys), table, notes);
         if (const auto ms = bare_start_ms(kEcho)) notes.bare_start_ms.push_back(*ms);

@@ -162,6 +162,45 @@ DrillRecord play_drill(const std::string& program) {
     return record;
 }
 
+LinesRecord play_lines(const std::string& program) {
+    LinesRecord record;
+    Options options;
+    options.program = program;
+    options.args = {"--zeilen"};
+    Session s(options);
+    const auto shows = [&s](std::string_view text, std::size_t from = 0) {
+        return s.wait_until([&] { return s.output().find(text, from) != std::string::npos; },
+                            milliseconds{20'000});
+    };
+    const auto ends_with = [&s](std::string_view text) {
+        expect(s.wait_until([&] { return s.output().ends_with(text); }, milliseconds{20'000}), s,
+               "\"" + std::string(text) + "\" at the end of the lines");
+    };
+    ends_with("Vorname:\x1b[0m ");
+    s.type("Käthe\r\r2\r");
+    ends_with("Mein Ergebnis in kg:\x1b[0m ");
+    const std::size_t first_task = s.output().find("P R O Z E N T");
+    // The task line: "<p> % von <G> kg sind.....".
+    const std::size_t line = s.output().rfind(" % von ");
+    const std::size_t start = s.output().rfind('m', line) + 1;
+    int p = 0, g = 0;
+    if (std::sscanf(s.output().c_str() + start, "%d %% von %d kg", &p, &g) != 2) {
+        throw std::runtime_error("no task line in the lines");
+    }
+    char answer[32];
+    std::snprintf(answer, sizeof answer, "%d.%02d\r", p * g / 100, p * g % 100);
+    s.type(answer);
+    expect(shows("Alles klar"), s, "the confirmation");
+    expect(shows("Mein Ergebnis in kg:\x1b[0m ", s.output().find("Alles klar")), s,
+           "the second task");
+    s.type("0\r\rn");
+    expect(shows("B E W E R T U N G"), s, "the evaluation");
+    record.task_bytes = s.output().find("B E W E R T U N G") - first_task;
+    record.exit_status = s.wait_exit(milliseconds{20'000});
+    record.session_bytes = s.bytes_received();
+    return record;
+}
+
 PromptRecord play_prompt(const std::string& program, double idle_seconds, int keys) {
     PromptRecord record;
     const Launch launch(program);

@@ -26,6 +26,15 @@ struct DrillRecord {
 };
 DrillRecord play_drill(const std::string& program);
 
+// The same drill in line mode (--zeilen, 80 x 25): the bytes of the whole session and
+// those from the first task's first line to the evaluation's.
+struct LinesRecord {
+    std::size_t session_bytes = 0;
+    std::size_t task_bytes = 0; // both tasks
+    std::optional<int> exit_status;
+};
+LinesRecord play_lines(const std::string& program);
+
 // The title up to the name prompt, a quiet wait there, then keys typed one by one.
 struct PromptRecord {
     Clock::time_point started;
