@@ -245,6 +245,16 @@ void LinePrinter::end(std::string& out) {
     plain(out);
 }
 
+void LinePrinter::again(std::string& out) {
+    column_ = 0;
+    echo_here_ = 0;
+    coloured_ = false;
+    if (!open_) return;
+    const std::vector<Cell> typed = echo_;
+    open(prompt_, answer_row_, out);
+    echo(typed, out);
+}
+
 LineDevices::LineDevices(LineTraits traits, Keyboard& keys, Clock& clock, Bell& bell,
                          LineOutput& output)
     : printer_(traits, output.width()), keys_(keys), clock_(clock), bell_(bell), output_(output) {}
@@ -293,6 +303,12 @@ void LineDevices::ring() {
 void LineDevices::finish() {
     print(false);
     printer_.end(out_);
+    send();
+}
+
+void LineDevices::again() {
+    printer_.set_width(output_.width());
+    printer_.again(out_);
     send();
 }
 

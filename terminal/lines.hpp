@@ -46,6 +46,9 @@ class LinePrinter {
     void typed(const Key& key, std::string& out);
     // Ends an open line.
     void end(std::string& out);
+    // The terminal ended its line and is ours again (after a stop): the line being
+    // answered once more, with what was typed so far.
+    void again(std::string& out);
 
   private:
     std::vector<Written> take(const Screen& screen);
@@ -98,6 +101,8 @@ class LineDevices : public Display, public Keyboard, public Clock, public Bell {
     void ring() override;
     // The end of the run: what is left, the last line ended.
     void finish();
+    // See LinePrinter::again.
+    void again();
 
   private:
     void print(bool key_wait);

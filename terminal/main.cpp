@@ -25,10 +25,12 @@ int main(int argc, char** argv) {
     if (terminal->in_lines()) {
         prozent::LineDevices devices(terminal->line_traits(), *terminal, *terminal, *terminal,
                                      *terminal);
+        terminal->on_continue([&devices] { devices.again(); });
         devices.say(terminal->mode_line());
         prozent::Console con(devices, devices, devices, devices);
         code = prozent::run_drill(con, state);
         devices.finish();
+        terminal->on_continue({});
     } else {
         prozent::Console con(*terminal, *terminal, *terminal, *terminal);
         code = prozent::run_drill(con, state);

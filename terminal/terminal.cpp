@@ -363,6 +363,16 @@ void Terminal::present(const Screen& screen) {
     if (!out_.empty()) send(out_);
 }
 
+// The terminal is ours again: the whole screen drawn afresh, or the line being answered
+// written once more.
+void Terminal::continued_here() {
+    if (!in_lines()) {
+        check_size(true);
+    } else if (again_) {
+        again_();
+    }
+}
+
 void Terminal::handle_signal(int signo) {
     switch (signo) {
     case SIGWINCH:
@@ -376,7 +386,7 @@ void Terminal::handle_signal(int signo) {
         break;
     case SIGCONT:
         enter_mode();
-        if (!in_lines()) check_size(true);
+        continued_here();
         break;
     case SIGTSTP:
         leave_mode();
@@ -389,7 +399,7 @@ void Terminal::handle_signal(int signo) {
         // no SIGCONT: then the terminal is ours again at once.
         if (continued == 0) {
             enter_mode();
-            if (!in_lines()) check_size(true);
+            continued_here();
         }
         break;
     default: // SIGINT, SIGQUIT, SIGTERM, SIGHUP: end at once, the terminal as it was found

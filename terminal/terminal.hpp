@@ -9,6 +9,7 @@
 #include "terminal/renderer.hpp"
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <termios.h>
@@ -43,6 +44,8 @@ class Terminal : public Display, public Keyboard, public Clock, public Bell, pub
     LineTraits line_traits() const { return line_traits_; }
     void write(std::string_view bytes) override;
     int width() override { return columns_; }
+    // Called when the terminal is ours again after a stop, in line mode.
+    void on_continue(std::function<void()> again) { again_ = std::move(again); }
 
   private:
     Terminal(TerminalTraits traits, KeyDecoder decoder, std::string enter, std::string leave);
@@ -52,6 +55,7 @@ class Terminal : public Display, public Keyboard, public Clock, public Bell, pub
     // Returns true when input is ready.
     bool wait(const timespec* deadline, bool for_input);
     void handle_signal(int signo);
+    void continued_here();
     // Places the screen for the terminal's size, or shows the notice when it is too small.
     // Without `force_redraw` the terminal must have been cleared just before.
     void check_size(bool force_redraw);
@@ -76,6 +80,7 @@ class Terminal : public Display, public Keyboard, public Clock, public Bell, pub
     LineTraits line_traits_{};
     int columns_ = 0;           // the terminal's width, 0 when unknown
     bool at_line_start_ = true; // the last line written was ended
+    std::function<void()> again_;
 };
 
 } // namespace prozent

@@ -213,5 +213,46 @@ INSTANTIATE_TEST_SUITE_P(
                                 "1", false, "60 x 20"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Lines stay lines, whatever the window does: a window made large enough for the whole
+// screen gets longer lines; Ctrl-Z gives the terminal back and fg writes the line being
+// answered once more, with what was typed so far.
+TEST(LineModeStays, ResizedStoppedAndContinued) {
+    Options options = drill_options();
+    options.earlier_output.clear();
+    options.columns = 60;
+    options.rows = 20;
+    Session s(options);
+    const auto text = [&s] { return read_as_text(s.output()); };
+    ASSERT_TRUE(s.wait_until([&] { return text().ends_with("Vorname: "); })) << text();
+    s.resize(100, 30);
+    s.type("Jö");
+    ASSERT_TRUE(s.wait_until([&] { return text().ends_with("Vorname: Jö"); })) << text();
+
+    s.control('z');
+    ASSERT_TRUE(s.wait_stopped()) << text();
+    EXPECT_EQ(s.modes().c_lflag, s.initial_modes().c_lflag);
+    EXPECT_TRUE(s.output().ends_with("\x1b[0m\r\n")) << "the line ended, its colours too";
+    s.resume();
+    ASSERT_TRUE(s.wait_until([&] { return text().ends_with("Vorname: Jö Vorname: Jö"); }))
+        << text();
+
+    // Typed on as before: no echo from the terminal; the hint in one line of 100.
+    s.type("rg\r\r1\r");
+    ASSERT_TRUE(s.wait_until([&] { return text().ends_with("Mein Ergebnis in kg: "); }, 30s))
+        << text();
+    EXPECT_NE(s.output().find("Hallo Jörg !"), std::string::npos);
+    EXPECT_NE(
+        s.output().find("Bei Dezimalbrüchen ist das K O M M A durch einen P U N K T zu ersetzen !"),
+        std::string::npos)
+        << s.output();
+    EXPECT_FALSE(s.alternate_screen());
+    EXPECT_TRUE(only_lines(s.output(), true));
+    EXPECT_TRUE(fits(s.output(), 100));
+    s.control('c');
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 130);
+}
+
 } // namespace
 } // namespace pty_harness
