@@ -358,5 +358,48 @@ TEST(LineMode, ColoursAsSgrRuns) {
     }
 }
 
+// A locale without umlauts: each character the terminal's set lacks as its plain stand-in,
+// typed ones too.
+TEST(LineMode, CharactersTheTerminalLacksAsTheirStandIns) {
+    VirtualClock clock;
+    ScriptedKeyboard keys{clock};
+    BellRecorder bell{clock};
+    Transcript text(clock, 80);
+    LineDevices devices({0, encode_ascii}, keys, clock, bell, text);
+    Console con{devices, devices, devices, devices};
+    DrillState s;
+    keys.line("Ayşe Ł");
+    keys.enter();
+    start_up(con, s);
+    opening_screens(con, s);
+    devices.finish();
+    const std::string all = text.all();
+    EXPECT_NE(all.find("Erstellt als freies Ubungsprogramm fur Schulen\n"), std::string::npos);
+    EXPECT_NE(all.find("Vorname: Ayse L\nHallo Ayse L !\n"), std::string::npos) << all;
+    EXPECT_TRUE(std::all_of(all.begin(), all.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+}
+
+// After a stop the terminal's line was ended: the line being answered comes once more,
+// with what was typed so far, and the echo goes on after it.
+TEST(LineMode, AgainAfterAStop) {
+    LineRun run;
+    run.keys.type("Jö");
+    bool stopped = false;
+    run.keys.refill = [&run, &stopped](ScriptedKeyboard& k) {
+        if (stopped) return;
+        stopped = true;
+        run.out.write("\n"); // the terminal ended the line as it was given away
+        run.devices.again();
+        k.line("rg");
+    };
+    run.con.WINDOW(3, 2, 77, 25);
+    run.con.GOTOXY(8, 16);
+    WRITE(run.con, "Vorname: ");
+    READLN(run.con, run.state.VORNAME);
+    run.devices.finish();
+    EXPECT_EQ(run.out.all(), "Vorname: Jö\nVorname: Jörg\n");
+}
+
 } // namespace
 } // namespace prozent
