@@ -45,11 +45,17 @@ function recordAccess() {
 }
 
 // A fresh page of the drill. The page's Content-Security-Policy is bypassed so that the test
-// can inject axe-core; errors on the page fail the test.
-async function openDrill() {
+// can inject axe-core; errors on the page fail the test. With `reading`, the reading view
+// (the screen as text that wraps) turned on by its switch.
+async function openDrill({ reading = false } = {}) {
     const drill = await openInChromium(
         browser, { viewport: { width: 1024, height: 600 }, bypassCSP: true }, [soundStub, recordAccess]);
     await drill.page.goto(url);
+    if (reading) {
+        await drill.page.waitForFunction(() => document.getElementById('frame').classList.contains('sized'));
+        await drill.page.evaluate(() => document.getElementById('textview').click());
+        await drill.page.waitForFunction(() => document.getElementById('frame').classList.contains('text'));
+    }
     return drill;
 }
 
@@ -148,8 +154,10 @@ async function typeSilently(page, keys, text, column, row) {
     assert.equal(await announcements(page), count, `nothing announced while '${text}' was typed`);
 }
 
-test('a screen reader: a line per row in words, the input named by its prompt, each screen heard once', async () => {
-    const { context, page, keys, cdp, errors } = await openDrill();
+// The same in either view: the reading view is hidden from a screen reader, which reads the
+// grid's rows as ever.
+for (const reading of [false, true]) test(`a screen reader, ${reading ? 'the reading view' : 'the grid'}: a line per row in words, the input named by its prompt, each screen heard once`, async () => {
+    const { context, page, keys, cdp, errors } = await openDrill({ reading });
     const regions = await page.evaluate(() => [...document.querySelectorAll(
         '[aria-live], [role="status"], [role="log"], [role="alert"]')].map((e) => e.getAttribute('aria-live')));
     assert.deepEqual(regions, ['polite'], 'one polite live region from the start');
@@ -387,7 +395,7 @@ test('axe-core at every kind of screen; more contrast, forced colours, reduced m
     seen = await cursorAndEdges(page, []);
     assert.deepEqual([seen.visibility, seen.animation], ['visible', 'none']);
     await page.emulateMedia({ reducedMotion: 'no-preference' });
-    await page.setViewportSize({ width: 400, height: 260 });
+    await page.setViewportSize({ width: 760, height: 260 });
     // (There the rows keep the legible minimum, 17 px high, and only part of the screen shows.)
     await page.waitForFunction(() => document.querySelector('[data-row]').getBoundingClientRect().height <= 17);
     seen = await cursorAndEdges(page, []);
@@ -442,7 +450,7 @@ test('the contrast switch: on at first where the system asks for more, then its 
     const boxes = await page.evaluate(() => [...document.querySelectorAll('#switches button:not([hidden])')]
         .map((b) => b.getBoundingClientRect().toJSON()));
     const again = await page.evaluate(() => document.getElementById('again').getBoundingClientRect().toJSON());
-    assert.equal(boxes.length, 2, JSON.stringify(boxes));
+    assert.equal(boxes.length, 3, `sound, contrast and the reading view: ${JSON.stringify(boxes)}`);
     for (const box of boxes) {
         assert.ok(box.width >= 24 && box.height >= 24, `a switch of ${box.width} x ${box.height}`);
         assert.ok(box.top >= again.bottom && box.bottom <= 600, `a switch at ${JSON.stringify(box)} below ${JSON.stringify(again)}`);
@@ -468,7 +476,7 @@ test('the contrast switch: on at first where the system asks for more, then its 
 
 // --- Zoom.
 
-test('browser zoom enlarges the text; the view follows the work; the overview shows the whole screen', async () => {
+test('browser zoom enlarges the text; the view follows the work; the overview shows the whole screen; at 400 % the reading view', async () => {
     const { context, page, keys, cdp, errors } = await openInChromium(
         browser, { viewport: { width: 1366, height: 768 } }, [soundStub, recordAccess]);
     await page.goto(url);
@@ -492,7 +500,7 @@ test('browser zoom enlarges the text; the view follows the work; the overview sh
     const zoomTo = (factor) => cdp.send('Emulation.setDeviceMetricsOverride', {
         width: Math.round(1366 / factor), height: Math.round(768 / factor), deviceScaleFactor: factor, mobile: false,
     });
-    for (const [factor, least] of [[2, 1.8], [4, 3.5]]) {
+    for (const [factor, least] of [[2, 1.8]]) {
         await zoomTo(factor);
         await page.waitForFunction((d) => devicePixelRatio === d, factor);
         let now = await look();
@@ -515,6 +523,21 @@ test('browser zoom enlarges the text; the view follows the work; the overview sh
     await page.waitForFunction(() => document.getElementById('overview').getAttribute('aria-pressed') === 'false');
     assert.ok((await look()).cursorInView, 'back to the work');
     assert.deepEqual((await readScreen(page)).cursor, { column: 21, row: 18 });
+
+    // At 400 % 80 legible cells no longer fit across: the screen is read as text that wraps,
+    // at 1 rem (4 times the CSS px it had at 100 %), the prompt in view.
+    await zoomTo(4);
+    await page.waitForFunction(() => document.getElementById('frame').classList.contains('text'));
+    const reading = await page.evaluate(() => {
+        const line = [...document.querySelectorAll('#reading [data-line]')].find((l) => /Vorname:/.test(l.textContent));
+        const box = line.getBoundingClientRect();
+        return {
+            size: parseFloat(getComputedStyle(line).fontSize),
+            rem: parseFloat(getComputedStyle(document.documentElement).fontSize),
+            inView: box.top >= -0.5 && box.bottom <= innerHeight + 0.5 && box.right <= innerWidth + 0.5,
+        };
+    });
+    assert.ok(reading.size >= reading.rem && reading.inView, `at 400 %: ${JSON.stringify(reading)}`);
     assert.deepEqual(errors, []);
     await context.close();
 });

@@ -512,7 +512,7 @@ function widerFont() {
 }
 
 async function widerFontFitsItsCells() {
-    const page = await engine.open({ width: 640, height: 600, watch: [widerFont] });
+    const page = await engine.open({ width: 760, height: 600, watch: [widerFont] });
     await page.goto(url);
     await waitForText(page, 12, 18, 'Vorname: ');
     const fit = () => page.evaluate(() => {

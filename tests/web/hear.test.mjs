@@ -6,6 +6,8 @@
 //   node --test tests/web/hear.test.mjs          (the page: PROZENT_PAGE or build-web/prozent.html)
 //   node tests/web/hear.test.mjs build-web/prozent.html
 //
+// PROZENT_HEAR_VIEW=reading plays it in the reading view (the screen as text that wraps,
+// turned on by its switch as the page opens): the pupil hears the same.
 // PROZENT_HEAR_KEEP=1 keeps the stack's folder (transcript, Orca's debug log, the logs of
 // speech-dispatcher and the X server) and names it.
 import assert from 'node:assert/strict';
@@ -202,7 +204,21 @@ function printTranscript(steps) {
                 `${transcriptBySteps(steps, reader.utterances())}`);
 }
 
-test(`a blind pupil hears the drill: Orca in Firefox ESR, punctuation "${punctuationLevel()}"`, {
+const kReadingView = process.env.PROZENT_HEAR_VIEW === 'reading';
+
+// The page, in the reading view if asked for (its switch clicked as soon as the page has
+// been laid out; the click leaves the focus where it is).
+async function openPage(url) {
+    const mark = await reader.open(url);
+    if (kReadingView) {
+        await reader.page.waitForFunction(() => document.getElementById('frame')?.classList.contains('sized'));
+        await reader.page.evaluate(() => document.getElementById('textview').click());
+        await reader.page.waitForFunction(() => document.getElementById('frame').classList.contains('text'));
+    }
+    return mark;
+}
+
+test(`a blind pupil hears the drill${kReadingView ? ' in the reading view' : ''}: Orca in Firefox ESR, punctuation "${punctuationLevel()}"`, {
     timeout: 1_200_000,
 }, async (t) => {
     const missing = missingPrograms();
@@ -232,7 +248,7 @@ test(`a blind pupil hears the drill: Orca in Firefox ESR, punctuation "${punctua
         }
     };
 
-    await step('the page opens', () => reader.open(url), 'the name prompt',
+    await step('the page opens', () => openPage(url), 'the name prompt',
         (s) => waiting(s) && row(s, 18).includes('Vorname:') && {}, kHeard.title);
     await step(`the name typed: ${kName}`, () => reader.type(kName), 'the name in the input',
         (s) => s.typed === kName && {});

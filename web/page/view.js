@@ -228,7 +228,10 @@ export function createView({
         caret.style.setProperty('--tx', cell.offsetLeft + 'px');
         caret.style.setProperty('--ty', cell.offsetTop + 'px');
         const line = reading.line(grid.cursorY - 1);
-        scrollText(line.offsetTop, cell.offsetTop + cell.offsetHeight, true);
+        // The whole line where it fits (its line box is higher than the cursor's cell).
+        const end = line.offsetTop + line.offsetHeight;
+        const fits = line.offsetHeight <= frame.clientHeight;
+        scrollText(line.offsetTop, fits ? end : cell.offsetTop + cell.offsetHeight, true);
     }
 
     // At a pause in the reading view: the top of what the drill wrote since, once.
