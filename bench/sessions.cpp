@@ -173,8 +173,10 @@ LinesRecord play_lines(const std::string& program) {
                             milliseconds{20'000});
     };
     const auto ends_with = [&s](std::string_view text) {
+        std::string what = "the lines ending in ";
+        what += text;
         expect(s.wait_until([&] { return s.output().ends_with(text); }, milliseconds{20'000}), s,
-               "\"" + std::string(text) + "\" at the end of the lines");
+               what);
     };
     ends_with("Vorname:\x1b[0m ");
     s.type("Käthe\r\r2\r");
