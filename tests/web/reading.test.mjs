@@ -5,7 +5,8 @@
 // unbroken; the worked solution's narrow form unwrapped; decoration inside the width; each
 // run in the colours of its cells (normal palette, the contrast switch's and, in Chromium,
 // forced colours); at each key wait the cursor's pixels seen, and (Chromium) the prompt and
-// the typed answer in view with the window's height cut to 400 px as a keyboard does.
+// the typed answer in view with the window's height cut to 400 px as a keyboard does; the
+// worked solution's head in view while its star bar grows.
 //
 //   node reading.test.mjs PAGE chromium|firefox|webkit
 // Chromium plays it on phones (mobile emulation) and at 400 % zoom (320 x 200 CSS px at a
@@ -266,6 +267,18 @@ async function playDrill(session, where, { switchTo = null, readme = false } = {
     ({ task } = await waitForTask(session));
     await keys.insert(answerFor(task, 100));
     await keys.press('Enter');
+    // While the star bar grows, the view has gone to the top of the worked solution.
+    let head = null;
+    for (const end = Date.now() + 20_000; Date.now() < end && !head?.shown;) {
+        head = await session.evaluate(() => {
+            const form = document.querySelector('#reading .narrow');
+            if (!form || document.getElementById('screen').dataset.state !== 'pause') return null;
+            const frame = document.getElementById('frame').getBoundingClientRect();
+            const formTop = form.getBoundingClientRect().top;
+            return { shown: formTop >= frame.top - 0.5 && formTop + 20 <= frame.bottom, formTop, frame: frame.toJSON() };
+        });
+    }
+    assert.ok(head?.shown, `${where}: the worked solution's head in view during its pause: ${JSON.stringify(head)}`);
     await waitForScreen(session, 'enter_prompt');
     await expectReading(session, `${where}: the worked solution`);
     await expectPalettes(session, `${where}: the worked solution`);
@@ -366,11 +379,13 @@ if (engineName === 'chromium') {
         }
     });
 } else {
-    test(`${engineName}, a window 320 px wide: the whole drill in the reading view`, async () => {
+    test(`${engineName}, a window 320 px wide: the whole drill in the reading view`, async (t) => {
         const engine = await launchEngine(engineName);
         try {
             const session = await engine.open({ width: 320, height: 640 });
             await session.goto(url);
+            // (A browser's window may not become as narrow as asked: WebKitGTK's MiniBrowser.)
+            t.diagnostic(`the window: ${await session.evaluate(() => `${window.innerWidth} x ${window.innerHeight}`)} CSS px`);
             await playDrill(session, '320 px');
             await session.close();
         } finally {

@@ -18,6 +18,7 @@ import {
     contentHeight, kColumns, kLegibleFont, kRows, legibleSize, nearest, readsAsText, screenSize,
     settle, wholeSize, workCells,
 } from './geometry.js';
+import {blockAt} from './grid.js';
 import {placeHint} from './hint.js';
 
 export function createView({
@@ -234,15 +235,18 @@ export function createView({
         scrollText(line.offsetTop, fits ? end : cell.offsetTop + cell.offsetHeight, true);
     }
 
-    // At a pause in the reading view: the top of what the drill wrote since, once.
+    // At a pause in the reading view: the top of what the drill wrote since, once (and once
+    // more should its first rows become a block's: they show as the block's first line).
     function showWrittenText() {
         const span = grid.written();
         if (!span) return;
-        const key = span.top + ',' + span.left;
+        const block = blockAt(grid.blocks, span.top);
+        const first = block ? block.first : span.top;
+        const key = first + ',' + span.left + ',' + (block ? 'block' : '');
         if (key === shownWritten) return;
         shownWritten = key;
         const last = reading.line(span.bottom - 1);
-        scrollText(reading.line(span.top - 1).offsetTop, last.offsetTop + last.offsetHeight, false);
+        scrollText(reading.line(first - 1).offsetTop, last.offsetTop + last.offsetHeight, false);
     }
 
     // The learner's choice of view, at any width.
