@@ -1,7 +1,8 @@
 // The page in headless Chromium, measured: its size and what makes it up, the time from
 // navigation to the title's first row painted (beside a trivial page of the same size
 // painted in the same run), the title's pause from the first paint and the gaps between its
-// rows, key down to the echo painted (the first key the page gets beside the later ones),
+// rows, key down to the echo painted (the first key the page gets beside the later ones; on
+// a laptop's window and on an upright phone, 390 x 844, where the page shows the reading view),
 // the pauses against their stated sums, the working time the evaluation shows against the
 // time since the first screen was painted, and the work done while the drill waits for a
 // key. The start, the title, the first key and the working time once more with the CPU
@@ -69,8 +70,8 @@ function percentile(values, p) {
 
 // A fresh page, watched from before its own script; the CPU slowed down `cpu` times from
 // before the navigation.
-async function openPage(browser, url, cpu = 1) {
-    const context = await browser.newContext({ viewport: { width: 1024, height: 600 } });
+async function openPage(browser, url, cpu = 1, contextOptions = { viewport: { width: 1024, height: 600 } }) {
+    const context = await browser.newContext(contextOptions);
     await context.addInitScript(watch);
     const page = await context.newPage();
     const errors = [];
@@ -280,13 +281,26 @@ function measureDrill(b, table, notes) {
     notes.changes.push(b.changes.length);
 }
 
+// An upright phone, where the page shows the reading view.
+const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
 // The name prompt: 5 s without a key, then 100 keys, x and Backspace in turn, each after
-// the echo of the one before has been painted.
-async function playPrompt(browser, url, table, notes) {
-    const { context, page, cdp, errors } = await openPage(browser, url);
+// the echo of the one before has been painted. On the phone (`reading`), the keys alone,
+// into `table.echoReading...`.
+async function playPrompt(browser, url, table, notes, reading = false) {
+    const { context, page, cdp, errors } = await openPage(browser, url, 1, reading ? kPhone : undefined);
     await untilText(page, 12, 18, 'Vorname: ');
     await untilCursor(page, 21, 18, 'the cursor at the name prompt');
     await sleep(300);
+    if (reading) {
+        if (!await page.evaluate(() => document.getElementById('frame').classList.contains('text'))) {
+            throw new Error('the phone shows no reading view');
+        }
+        await echoes(page, table.echoReadingMedian, table.echoReadingP99);
+        await context.close();
+        if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
+        return;
+    }
     await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
     const metrics = async () => Object.fromEntries(
         (await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
@@ -303,18 +317,25 @@ async function playPrompt(browser, url, table, notes) {
     notes.idleScript.push(((after.m.ScriptDuration - before.m.ScriptDuration) * 1000) / seconds);
     notes.idleChanges.push(after.c.changes - before.c.changes);
 
+    const recorded = await echoes(page, table.echoMedian, table.echoP99);
+    notes.echoChanged.push(median(recorded.map((e) => e.changed - e.key)));
+    await context.close();
+    if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
+}
+
+// kEchoKeys keys, each after the echo of the one before; their echoes' median and 99th
+// percentile into those figures. Gives the echoes as recorded.
+async function echoes(page, medianFigure, p99Figure) {
     for (let i = 0; i < kEchoKeys; ++i) {
         await page.keyboard.press(i % 2 === 0 ? 'x' : 'Backspace');
         await untilEchoes(page, i + 1);
         await sleep(kKeyGapMs);
     }
     const recorded = await page.evaluate(() => window.__bench.echoes);
-    const echoes = recorded.map((e) => e.painted - e.key);
-    table.echoMedian.samples.push(median(echoes));
-    table.echoP99.samples.push(percentile(echoes, 99));
-    notes.echoChanged.push(median(recorded.map((e) => e.changed - e.key)));
-    await context.close();
-    if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
+    const times = recorded.map((e) => e.painted - e.key);
+    medianFigure.samples.push(median(times));
+    p99Figure.samples.push(percentile(times, 99));
+    return recorded;
 }
 
 // --- A trivial page for comparison: the title's first row as plain markup, 25 rows of 80
@@ -428,6 +449,8 @@ function newTable() {
         trivialRatio: figure('', 'First row painted / trivial page, per run', '', 2, 1.5),
         echoMedian: figure('3', 'Key down to echo painted, median', 'ms', 2, 16),
         echoP99: figure('', 'Key down to echo painted, 99th percentile', 'ms', 2, null),
+        echoReadingMedian: figure('', 'The same in the reading view (390 x 844), median', 'ms', 2, 16),
+        echoReadingP99: figure('', 'The same in the reading view, 99th percentile', 'ms', 2, null),
         firstKey: start.firstKey,
         laterKeys: start.laterKeys,
         firstKeyRatio: start.firstKeyRatio,
@@ -567,6 +590,8 @@ async function main() {
         table.trivialRatio.samples.push(b.firstRow.painted / trivial);
         process.stderr.write(', prompt');
         await playPrompt(browser, url, table, notes);
+        process.stderr.write(', prompt on a phone');
+        await playPrompt(browser, url, table, notes, true);
         process.stderr.write(`; CPU ${kSlowCpu}x: trivial page`);
         const slowTrivial = await paintTrivial(browser, trivialUrl, kSlowCpu);
         process.stderr.write(', short drill\n');
