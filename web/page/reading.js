@@ -2,8 +2,8 @@
 // narrow for 80 legible cells (an upright phone, a zoom of 300 % or more). The same cells as
 // the grid, read by the drill's reading form (grid.js, readingOf): one line a row, top to
 // bottom; a text row as its text within its frame, in runs of the colours of its cells, on
-// the row's ground; decoration (star rows, rules, the star bar) drawn as long, relatively,
-// as on the screen, cut at the width; a block of rows with a narrow form of its own (the
+// the row's ground; decoration (star rows, rules, the star bar) drawn as long as on the
+// screen, cut at the width; a block of rows with a narrow form of its own (the
 // worked solution) in that form, as it stands; the cursor at its cell. The lines are
 // hidden from a screen reader, which reads the grid's rows (their lines are the same).
 //   element   the view's element, which gets its 25 lines at the first update
