@@ -227,8 +227,8 @@ void LinePrinter::print(const Screen& screen, bool key_wait, std::string& out) {
         open(prompt, row, out);
     } else if (!open_) {
         // Asked for the same line again (a refused entry): its prompt on a new line.
-        const bool again = ended_ && row == answer_row_;
-        open(again ? prompt_ : std::vector<Cell>{}, row, out);
+        const bool asked_again = ended_ && row == answer_row_;
+        open(asked_again ? prompt_ : std::vector<Cell>{}, row, out);
     }
 }
 
@@ -250,9 +250,9 @@ void LinePrinter::again(std::string& out) {
     echo_here_ = 0;
     coloured_ = false;
     if (!open_) return;
-    const std::vector<Cell> typed = echo_;
+    const std::vector<Cell> so_far = echo_;
     open(prompt_, answer_row_, out);
-    echo(typed, out);
+    echo(so_far, out);
 }
 
 LineDevices::LineDevices(LineTraits traits, Keyboard& keys, Clock& clock, Bell& bell,
