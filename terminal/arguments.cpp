@@ -14,6 +14,7 @@ constexpr std::string_view kHelp =
     R"(prozent {version} – Übungsprogramm zur Prozentrechnung ab Klasse 7
 
 Aufruf: prozent            startet die Übung im Terminal
+        prozent --zeilen   startet sie im Zeilenmodus (siehe unten)
         prozent --help     zeigt diese Hilfe (auch -h)
         prozent --version  zeigt die Versionsnummer
 
@@ -30,12 +31,19 @@ Eingabetaste abschließen. Die Rücktaste löscht ein Zeichen, Esc die ganze
 Eingabe. Nach dem Lösungsweg geht es mit der Eingabetaste weiter, nach der
 Bewertung mit j (noch eine Serie) oder n (Ende). Strg+C bricht jederzeit ab.
 
-Das Terminal muss mindestens 80 x 24 Zeichen groß sein und die üblichen
-ANSI-Steuerzeichen verstehen, wie jedes heutige Terminal; TERM muss gesetzt
-sein und darf nicht „dumb“ lauten. Der Vorname darf Buchstaben jeder Schrift
-enthalten, die ein Terminal in einer Zelle zeigt, etwa lateinische mit allen
-Akzenten, griechische und kyrillische. Im Browser läuft dieselbe Übung als
-Seite:
+Den ganzen Bildschirm zeigt die Übung in einem Terminal ab 80 x 24 Zeichen,
+das die üblichen ANSI-Steuerzeichen versteht, wie jedes heutige Terminal.
+Sonst läuft sie von selbst im Zeilenmodus: mit TERM nicht gesetzt oder
+„dumb“ (etwa in Emacs) und in einem kleineren Fenster (etwa auf dem Handy).
+Dann kommt dieselbe Übung als Zeilen, die nach oben rollen, ohne Sprünge
+des Cursors, für Bildschirmleser und Braillezeilen, der Lösungsweg mit einer
+Zeile je Schritt. Wählen lässt sich der Zeilenmodus mit --zeilen oder auf
+Dauer mit der Umgebungsvariablen PROZENT_ZEILEN=1 (etwa im Profil, auch über
+SSH); NO_COLOR=1 schaltet seine Farben ab.
+
+Der Vorname darf Buchstaben jeder Schrift enthalten, die ein Terminal in
+einer Zelle zeigt, etwa lateinische mit allen Akzenten, griechische und
+kyrillische. Im Browser läuft dieselbe Übung als Seite:
   {page}
 
 Dort liegt sie nach der Installation (mit „make install“ oder dem Paket).

@@ -110,6 +110,22 @@ TEST(Arguments, ZeilenAloneStartsTheDrillInLines) {
     }
 }
 
+// The help says how the line mode is chosen and when it starts by itself, and no longer
+// that the whole screen is required.
+TEST(Arguments, HelpTellsTheLineMode) {
+    for (const bool utf8 : {true, false}) {
+        std::string help = answer({"--help"}, utf8).out;
+        EXPECT_NE(help.find("\n        prozent --zeilen   "), std::string::npos) << help;
+        std::replace(help.begin(), help.end(), '\n', ' ');
+        for (const char* words : {"Zeilenmodus", "--zeilen", "PROZENT_ZEILEN=1", "NO_COLOR",
+                                  "ab 80 x 24 Zeichen", "TERM nicht gesetzt", "Braillezeilen"}) {
+            EXPECT_NE(help.find(words), std::string::npos) << words;
+        }
+        EXPECT_EQ(help.find("muss mindestens"), std::string::npos);
+        EXPECT_EQ(help.find("darf nicht"), std::string::npos);
+    }
+}
+
 TEST(Arguments, HelpTellsVersionSizePageAndExitCodes) {
     for (const bool utf8 : {true, false}) {
         const std::string help = answer({"--help"}, utf8).out;
