@@ -4,6 +4,9 @@
 // the program wrote.
 #include "drill_screens.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <ostream>
 #include <regex>
 
@@ -99,6 +102,27 @@ std::string one_blank(std::string_view text) {
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// Every text with words of one of the shared screens (tests/support/screens.txt) comes in
+// the transcript, without the frame around it; rows `skipped` (first, last) left out.
+void expect_screen_texts(const std::string& transcript, std::string_view screen,
+                         const prozent::testing::ScreenValues& values,
+                         std::pair<int, int> skipped = {0, 0}) {
+    for (const auto& check : prozent::testing::expected_screen(screen).checks) {
+        if (check.first_row >= skipped.first && check.first_row <= skipped.second) continue;
+        std::string text = prozent::testing::fill_in(check.text, values);
+        const std::size_t first = text.find_first_not_of(" *");
+        if (first == std::string::npos) continue;
+        text = text.substr(first, text.find_last_not_of(" *") + 1 - first);
+        const bool words = std::any_of(text.begin(), text.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+                   static_cast<unsigned char>(c) >= 0x80;
+        });
+        if (!words) continue;
+        EXPECT_NE(transcript.find(one_blank(text)), std::string::npos)
+            << "screen " << screen << ": " << text;
+    }
 }
 
 class LineMode : public ::testing::TestWithParam<LinesCase> {};
@@ -197,6 +221,34 @@ TEST_P(LineMode, AWholeDrillAsLines) {
         at = found_at + expected.size();
     }
     EXPECT_TRUE(all.ends_with("Last Update: 26.09.2009 ")) << all;
+
+    // And so every text with words of every screen of the drill, the worked solution's
+    // rows in their linear form (above).
+    using prozent::testing::ScreenValues;
+    const ScreenValues learner = learner_values("Ayşe");
+    int minutes = 0, seconds = 0;
+    ASSERT_EQ(std::sscanf(all.c_str() + all.find("Arbeitszeit: "), "Arbeitszeit: %d min %d s",
+                          &minutes, &seconds),
+              2);
+    char two[8];
+    std::snprintf(two, sizeof two, "%2d", seconds);
+    ScreenValues evaluation = {{"worked", "2"},
+                               {"right", "1"},
+                               {"wrong", "1"},
+                               {"points", "5"},
+                               {"minutes", std::to_string(minutes)},
+                               {"seconds", two}};
+    evaluation.insert(learner.begin(), learner.end());
+    for (const char* screen : {"title", "intro", "count", "right", "enter_prompt", "farewell"}) {
+        expect_screen_texts(all, screen, learner);
+    }
+    for (const Task& task : {first, second}) {
+        expect_screen_texts(all, "task", prozent::testing::task_values(task.p, task.G));
+    }
+    expect_screen_texts(all, "answer", {{"answer", first.answer()}});
+    expect_screen_texts(all, "worked_solution", prozent::testing::task_values(second.p, second.G),
+                        {3, 22});
+    expect_screen_texts(all, "evaluation", evaluation);
     EXPECT_EQ(all.find("Tschüss"), all.rfind("Tschüss")) << "the staircase once";
     EXPECT_EQ(s.modes().c_lflag, s.initial_modes().c_lflag);
 }
