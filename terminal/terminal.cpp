@@ -268,6 +268,14 @@ void Terminal::leave_mode() {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
 }
 
+// Asked at each moment the line mode prints: a resize signal may still wait to be
+// handled behind keys already read.
+int Terminal::width() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) columns_ = size.ws_col;
+    return columns_;
+}
+
 void Terminal::write(std::string_view bytes) {
     if (bytes.empty()) return;
     send(std::string(bytes));
@@ -376,13 +384,7 @@ void Terminal::continued_here() {
 void Terminal::handle_signal(int signo) {
     switch (signo) {
     case SIGWINCH:
-        if (in_lines()) {
-            // The next lines take the new width; the mode stays.
-            winsize size{};
-            if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) columns_ = size.ws_col;
-        } else {
-            check_size(true);
-        }
+        if (!in_lines()) check_size(true); // lines ask for the width as they go
         break;
     case SIGCONT:
         enter_mode();

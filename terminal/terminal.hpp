@@ -43,7 +43,7 @@ class Terminal : public Display, public Keyboard, public Clock, public Bell, pub
     const std::u32string& mode_line() const { return mode_line_; }
     LineTraits line_traits() const { return line_traits_; }
     void write(std::string_view bytes) override;
-    int width() override { return columns_; }
+    int width() override;
     // Called when the terminal is ours again after a stop, in line mode.
     void on_continue(std::function<void()> again) { again_ = std::move(again); }
 

@@ -266,8 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Lines stay lines, whatever the window does: a window made large enough for the whole
-// screen gets longer lines; Ctrl-Z gives the terminal back and fg writes the line being
-// answered once more, with what was typed so far.
+// screen gets longer lines, a narrower one shorter lines; Ctrl-Z gives the terminal back
+// and fg writes the line being answered once more, with what was typed so far.
 TEST(LineModeStays, ResizedStoppedAndContinued) {
     Options options = drill_options();
     options.earlier_output.clear();
@@ -300,6 +300,16 @@ TEST(LineModeStays, ResizedStoppedAndContinued) {
     EXPECT_FALSE(s.alternate_screen());
     EXPECT_TRUE(only_lines(s.output(), true));
     EXPECT_TRUE(fits(s.output(), 100));
+
+    // Narrower again: the worked solution's lines within 40.
+    s.resize(40, 20);
+    const std::size_t narrow_from = s.output().size();
+    s.type("1\r");
+    ASSERT_TRUE(s.wait_until([&] { return text().ends_with("fortzusetzen ! "); }, 30s)) << text();
+    EXPECT_TRUE(fits(std::string_view(s.output()).substr(narrow_from), 40))
+        << s.output().substr(narrow_from);
+    EXPECT_NE(s.output().find("(3) W = G * p / 100%", narrow_from), std::string::npos);
+    EXPECT_TRUE(only_lines(s.output(), true));
     s.control('c');
     const auto status = s.wait_exit();
     ASSERT_TRUE(status.has_value());
