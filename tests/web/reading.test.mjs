@@ -176,7 +176,7 @@ async function expectReading(session, what) {
 }
 
 // The colours once more in the contrast switch's palette (and under forced colours where the
-// driver emulates them), then back.
+// driver emulates them: Chromium), then back.
 async function expectPalettes(session, what) {
     await session.evaluate(() => document.getElementById('contrast').click());
     await expectReading(session, `${what}, contrast`);
@@ -186,6 +186,12 @@ async function expectPalettes(session, what) {
         await expectReading(session, `${what}, forced colours`);
         await session.forcedColours(false);
     }
+}
+
+// A screen: what it shows, in each palette.
+async function expectScreen(session, what) {
+    await expectReading(session, what);
+    await expectPalettes(session, what);
 }
 
 // At a key wait: the cursor's pixels, its bar in its colour (the blink held); on a phone,
@@ -235,26 +241,27 @@ async function playDrill(session, where, { switchTo = null, readme = false } = {
     const { keys } = session;
     await waitForScreen(session, 'title');
     if (switchTo) await switchTo();
-    await expectReading(session, `${where}: the title`);
+    await expectScreen(session, `${where}: the title`);
     await expectCursor(session, `${where}: the name prompt`);
     await keys.insert(learner.name);
     await waitForText(session, 12, 18, `Vorname: ${learner.name}`);
-    await expectReading(session, `${where}: the name typed`);
+    await expectScreen(session, `${where}: the name typed`);
     await keys.press('Enter');
     await waitForScreen(session, 'intro', learner);
-    await expectReading(session, `${where}: the greeting`);
+    await expectScreen(session, `${where}: the greeting`);
+    await expectCursor(session, `${where}: the greeting's Enter`);
     await keys.press('Enter');
     await waitForScreen(session, 'count', learner);
-    await expectReading(session, `${where}: the count`);
+    await expectScreen(session, `${where}: the count`);
+    await expectCursor(session, `${where}: the count`);
     await keys.insert('2');
     await keys.press('Enter');
 
     let { task } = await waitForTask(session);
-    await expectReading(session, `${where}: the first task`);
-    await expectPalettes(session, `${where}: the first task`);
+    await expectScreen(session, `${where}: the first task`);
     await keys.insert(answerFor(task));
     await waitForText(session, 33, 20, answerFor(task));
-    await expectReading(session, `${where}: the answer typed`);
+    await expectScreen(session, `${where}: the answer typed`);
     await expectCursor(session, `${where}: the answer typed`);
     if (readme && process.env.UPDATE_SCREENSHOTS === '1') {
         mkdirSync(kScreenshots, { recursive: true });
@@ -262,7 +269,7 @@ async function playDrill(session, where, { switchTo = null, readme = false } = {
     }
     await keys.press('Enter');
     await waitForScreen(session, 'right', learner);
-    await expectReading(session, `${where}: the confirmation`);
+    await expectScreen(session, `${where}: the confirmation`);
 
     ({ task } = await waitForTask(session));
     await keys.insert(answerFor(task, 100));
@@ -280,8 +287,7 @@ async function playDrill(session, where, { switchTo = null, readme = false } = {
     }
     assert.ok(head?.shown, `${where}: the worked solution's head in view during its pause: ${JSON.stringify(head)}`);
     await waitForScreen(session, 'enter_prompt');
-    await expectReading(session, `${where}: the worked solution`);
-    await expectPalettes(session, `${where}: the worked solution`);
+    await expectScreen(session, `${where}: the worked solution`);
     const shown = await session.evaluate(() => document.querySelector('#reading .narrow')?.textContent ?? '');
     assert.match(shown, /^gegeben: {2}p = \d+ %\n {10}G = \d+ kg\ngesucht: {2}W\n/, `${where}: the narrow form`);
     await expectCursor(session, `${where}: the worked solution`);
@@ -289,8 +295,8 @@ async function playDrill(session, where, { switchTo = null, readme = false } = {
     await keys.press('Enter');
 
     await waitForText(session, 12, 23, 'Arbeitszeit: ');
-    await expectReading(session, `${where}: the evaluation`);
-    await expectPalettes(session, `${where}: the evaluation`);
+    await expectScreen(session, `${where}: the evaluation`);
+    await expectCursor(session, `${where}: the evaluation's question`);
     await picture(session, `${where}-evaluation`);
     await keys.key('j');
     await waitFor(session, (s) => screenFault(s, 'count', learner), 'the count again');
@@ -301,7 +307,7 @@ async function playDrill(session, where, { switchTo = null, readme = false } = {
     await keys.press('Enter');
     await waitForScreen(session, 'right', learner);
     await waitForText(session, 12, 23, 'Arbeitszeit: ');
-    await expectReading(session, `${where}: the second evaluation`);
+    await expectScreen(session, `${where}: the second evaluation`);
     await keys.key('n');
     await waitForScreen(session, 'farewell', learner);
     await session.evaluate(() => new Promise((resolve) => {
@@ -309,7 +315,7 @@ async function playDrill(session, where, { switchTo = null, readme = false } = {
         const check = () => (again.hidden ? setTimeout(check, 50) : resolve());
         check();
     }));
-    await expectReading(session, `${where}: the farewell`);
+    await expectScreen(session, `${where}: the farewell`);
     assert.deepEqual(await session.errors(), [], `${where}: errors on the page`);
 }
 
