@@ -154,6 +154,17 @@ async function chromiumSession(contextOptions) {
         forcedColours: (on) => emulate('forced-colors', on ? 'active' : ''),
         // The window's height cut to `height` CSS px, as an on-screen keyboard cuts it, and
         // back (null); null where the window is no phone's.
+        // A finger's drag down the screen, from y to y + distance (CSS px), as the touch
+        // screen sends it; null where the window has no touch screen.
+        drag: contextOptions.hasTouch ? async (x, y, distance) => {
+            const t0 = Date.now() / 1000;
+            const at = (i) => ({ x, y: y + (distance * i) / 10 });
+            await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at(0)], timestamp: t0 });
+            for (let i = 1; i <= 10; ++i) {
+                await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at(i)], timestamp: t0 + i * 0.016 });
+            }
+            await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [], timestamp: t0 + 0.16 });
+        } : null,
         cut: contextOptions.isMobile ? async (height) => {
             await page.setViewportSize({ ...contextOptions.viewport, height: height ?? contextOptions.viewport.height });
         } : null,
@@ -291,6 +302,18 @@ async function playDrill(session, where, { switchTo = null, readme = false } = {
     const shown = await session.evaluate(() => document.querySelector('#reading .narrow')?.textContent ?? '');
     assert.match(shown, /^gegeben: {2}p = \d+ %\n {10}G = \d+ kg\ngesucht: {2}W\n/, `${where}: the narrow form`);
     await expectCursor(session, `${where}: the worked solution`);
+    if (session.drag) {
+        // The view scrolls back within the screen under a finger, as a page does.
+        const scrolled = () => session.evaluate(() => document.getElementById('frame').scrollTop);
+        const from = await scrolled();
+        if (from > 0) {
+            await session.drag(160, 150, 300);
+            let to = from;
+            for (const end = Date.now() + 3000; Date.now() < end && to >= from;) to = await scrolled();
+            assert.ok(to < from, `${where}: a drag down scrolled the view from ${from} px to ${to} px`);
+            assert.equal(await session.evaluate(() => document.getElementById('screen').dataset.state), 'key');
+        }
+    }
     await picture(session, `${where}-worked-solution`);
     await keys.press('Enter');
 
