@@ -31,14 +31,23 @@ export function instantiate(module, imports) {
 // after the frame that showed it, by when every engine has painted that frame (the same in
 // all of them, where a record of the first paint comes late or not at all); -1 for a hidden
 // page, which paints nothing, and for a page hidden before its first frame, which may never
-// make one: after `patience` ms the drill starts anyway.
+// make one: after `patience` ms the drill starts anyway. Whichever comes first calls the
+// other off, so that nothing wakes the page later (the learner may be sitting at the name
+// prompt by then).
 export function whenPainted(win, doc, patience = 3000) {
     return new Promise((resolve) => {
         if (doc.visibilityState === 'hidden') {
             resolve(-1);
             return;
         }
-        win.requestAnimationFrame(() => win.setTimeout(() => resolve(win.performance.now())));
-        win.setTimeout(() => resolve(-1), patience);
+        let frame = 0;
+        const giveUp = win.setTimeout(() => {
+            win.cancelAnimationFrame(frame);
+            resolve(-1);
+        }, patience);
+        frame = win.requestAnimationFrame(() => win.setTimeout(() => {
+            win.clearTimeout(giveUp);
+            resolve(win.performance.now());
+        }));
     });
 }

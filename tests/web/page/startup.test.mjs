@@ -1,0 +1,85 @@
+// When the drill's clock starts: the task right after the frame that showed the first
+// screen, or, should no frame come (a page hidden before its first one), after the page's
+// patience. Either way nothing is left to wake the page later, when the learner may be
+// sitting at the name prompt.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { whenPainted } from '../../../web/page/startup.js';
+
+// A window on a virtual clock: timers and frames run as time is moved on.
+function fakeWindow() {
+    let now = 0;
+    let next = 1;
+    const timers = new Map();
+    const callbacks = new Map();
+    const win = {
+        performance: { now: () => now },
+        setTimeout(fn, ms = 0) {
+            timers.set(next, { at: now + ms, fn });
+            return next++;
+        },
+        clearTimeout(id) {
+            timers.delete(id);
+        },
+        requestAnimationFrame(fn) {
+            callbacks.set(next, fn);
+            return next++;
+        },
+        cancelAnimationFrame(id) {
+            callbacks.delete(id);
+        },
+    };
+    return {
+        win,
+        // A frame painted at `at`: its animation callbacks run.
+        frame(at) {
+            now = at;
+            const due = [...callbacks.values()];
+            callbacks.clear();
+            for (const fn of due) fn(now);
+        },
+        // Moves the clock on to `to`, running each timer at its time.
+        runUntil(to) {
+            for (;;) {
+                const [id, timer] = [...timers].sort((a, b) => a[1].at - b[1].at)[0] ?? [];
+                if (!timer || timer.at > to) break;
+                timers.delete(id);
+                now = Math.max(now, timer.at);
+                timer.fn();
+            }
+            now = to;
+        },
+        pending: () => timers.size + callbacks.size,
+    };
+}
+
+const visible = { visibilityState: 'visible' };
+
+test('the clock starts in the task after the first frame, and nothing wakes the page afterwards', async () => {
+    const w = fakeWindow();
+    const painted = whenPainted(w.win, visible, 3000);
+    w.frame(16);
+    w.runUntil(20);
+    assert.equal(await painted, 16);
+    assert.equal(w.pending(), 0, 'a timer or frame still waits to run at the prompt');
+});
+
+test('a page that never paints starts after its patience, and no late frame runs then', async () => {
+    const w = fakeWindow();
+    const painted = whenPainted(w.win, visible, 3000);
+    w.runUntil(2999);
+    let settled = false;
+    painted.then(() => { settled = true; });
+    await Promise.resolve();
+    assert.equal(settled, false, 'started before its patience ran out');
+    w.runUntil(3000);
+    assert.equal(await painted, -1);
+    assert.equal(w.pending(), 0, 'a timer or frame still waits to run at the prompt');
+});
+
+test('a hidden page starts at once', async () => {
+    const w = fakeWindow();
+    assert.equal(await whenPainted(w.win, { visibilityState: 'hidden' }, 3000), -1);
+    assert.equal(w.pending(), 0);
+});
