@@ -9,6 +9,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 
+import { countColour, decodePng } from './pixels.mjs';
 import {
     answerFor, dump, launchBrowser, openInChromium, pageUrl, readScreen, sound, soundStub, textAt,
     startSeries, waitForCursor, waitForScreen, waitForTask, waitForText,
@@ -542,6 +543,80 @@ test('browser zoom enlarges the text; the view follows the work; the overview sh
     await context.close();
 });
 
+// --- The switches at 110 %.
+
+// The focused switch as the learner sees it: its box (CSS px) and the viewport's, and in a
+// screenshot the pixels of its focus ring (2 CSS px, 1 px off the switch) above it and below
+// it, against how many there would be were they all the ring's colour. (The screenshot
+// through the DevTools protocol, which keeps the device metrics the test set.)
+async function focusSeen(page, cdp) {
+    const at = await page.evaluate(() => {
+        const e = document.activeElement;
+        const box = e.getBoundingClientRect().toJSON();
+        const v = window.visualViewport;
+        return {
+            id: e.id, label: e.innerText, box, dpr: devicePixelRatio,
+            view: { left: v.offsetLeft, top: v.offsetTop, right: v.offsetLeft + v.width, bottom: v.offsetTop + v.height },
+            ring: getComputedStyle(e).outlineColor.match(/\d+/g).slice(0, 3).map(Number),
+        };
+    });
+    const { box, dpr } = at;
+    const strip = (from, to) => ({ left: box.left * dpr, right: box.right * dpr, top: from * dpr, bottom: to * dpr });
+    let seen = 0;
+    // (A busy machine's screenshot may come from a frame before: a few more, a while apart.)
+    for (let shot = 0; shot < 5 && seen < box.width * dpr; ++shot) {
+        if (shot > 0) await new Promise((resolve) => setTimeout(resolve, 200));
+        const { data } = await cdp.send('Page.captureScreenshot', { format: 'png' });
+        const image = decodePng(Buffer.from(data, 'base64'));
+        seen = Math.max(seen, countColour(image, strip(box.top - 3, box.top - 1), at.ring) +
+                        countColour(image, strip(box.bottom + 1, box.bottom + 3), at.ring));
+    }
+    return { ...at, seen, least: box.width * dpr };
+}
+
+test('at 110 % zoom on a window of 1366 x 768: Tab brings each switch into view, its focus ring seen; its state shown, switching moves no other switch', async () => {
+    const { context, page, keys, cdp, errors } = await openInChromium(
+        browser, { viewport: { width: 1366, height: 768 } }, [soundStub, recordAccess]);
+    await page.goto(url);
+    await waitForScreen(page, 'title');
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1242, height: 698, deviceScaleFactor: 1.1, mobile: false });
+    await page.waitForFunction(() => Math.abs(devicePixelRatio - 1.1) < 0.001 && document.getElementById('frame').classList.contains('reading'));
+    const boxes = () => page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#switches button:not([hidden])')]
+        .map((b) => [b.id, { left: b.getBoundingClientRect().left, width: b.getBoundingClientRect().width }])));
+
+    const reached = [];
+    for (let i = 0; i < 4; ++i) {
+        await keys.press('Tab');
+        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+        const at = await focusSeen(page, cdp);
+        reached.push(at.id);
+        const { box, view } = at;
+        assert.ok(box.left - 3 >= view.left - 0.5 && box.right + 3 <= view.right + 0.5 &&
+                  box.top - 3 >= view.top - 0.5 && box.bottom + 3 <= view.bottom + 0.5,
+                  `${at.id} with its ring in view: ${JSON.stringify(at)}`);
+        assert.ok(at.seen >= at.least, `${at.id}: its focus ring in ${at.seen} pixels, not ${at.least}: ${JSON.stringify(at)}`);
+        if (at.id === 'sound' || at.id === 'contrast') {
+            const word = at.id === 'sound' ? 'Ton' : 'Kontrast';
+            const earlier = await boxes();
+            await keys.press('Space');
+            const now = await focusSeen(page, cdp);
+            assert.notEqual(now.label, at.label, `${at.id}: its label shows the state`);
+            for (const label of [at.label, now.label]) assert.match(label, new RegExp(`^${word}: (an|aus)$`));
+            assert.deepEqual(await boxes(), earlier, `switching ${at.id} moves no switch`);
+            await keys.press('Space');
+            assert.equal((await focusSeen(page, cdp)).label, at.label);
+        }
+    }
+    assert.deepEqual(reached, ['sound', 'contrast', 'overview', 'textview']);
+    // The drill's prompt waits on: back to it, typing goes on.
+    for (let i = 0; i < 4; ++i) await keys.press('Shift+Tab');
+    await keys.pressEach('Ida');
+    const snap = await waitForText(page, 12, 18, 'Vorname: Ida ');
+    assert.deepEqual(snap.cursor, { column: 24, row: 18 }, dump(snap));
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
 // --- The sound switch.
 
 test('the sound switch: reached by Tab and the mouse, silences the bell, which then flashes', async () => {
@@ -556,12 +631,12 @@ test('the sound switch: reached by Tab and the mouse, silences the bell, which t
     // Shift+Tab goes back, and typing goes on.
     await keys.key('A');
     await keys.press('Tab');
-    assert.deepEqual(await focused(), { tag: 'BUTTON', role: 'switch', text: 'Ton an', checked: 'true' });
+    assert.deepEqual(await focused(), { tag: 'BUTTON', role: 'switch', text: 'Ton: an', checked: 'true' });
     await keys.press('Space');
-    assert.deepEqual(await focused(), { tag: 'BUTTON', role: 'switch', text: 'Ton aus', checked: 'false' });
+    assert.deepEqual(await focused(), { tag: 'BUTTON', role: 'switch', text: 'Ton: aus', checked: 'false' });
     await keys.press('Enter');
     await keys.press('Space');
-    assert.equal((await focused()).text, 'Ton aus');
+    assert.equal((await focused()).text, 'Ton: aus');
     await keys.press('Shift+Tab');
     assert.equal((await focused()).tag, 'TEXTAREA');
     await keys.pressEach('nna');
@@ -589,7 +664,7 @@ test('the sound switch: reached by Tab and the mouse, silences the bell, which t
     await page.click('#sound');
     await page.click('#sound');
     await page.click('#sound');
-    assert.equal(await page.locator('#sound').textContent(), 'Ton an');
+    assert.equal(await page.locator('#sound').innerText(), 'Ton: an');
     snap = await readScreen(page);
     assert.deepEqual(snap.cursor, { column: 10, row: 24 });
     await keys.press('Enter');

@@ -16,6 +16,7 @@ import {
     answerFor, blinkingCursorFault, devices, dump, launchBrowser, openInChromium, pageUrl, readScreen,
     sound, soundStub, startSeries, textAt, waitFor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
+import { countColour, decodePng } from './pixels.mjs';
 import { taskValues } from './screens.mjs';
 
 const url = pageUrl(process.argv[2] ?? process.env.PROZENT_PAGE);
@@ -526,6 +527,45 @@ test('phone of 360 px: the switches easy to hit, over no text, in view after the
         assert.ok(box.left >= layout.view.left - 0.5 && box.right <= layout.view.right + 0.5,
                   `${box.text} at ${fmt(box)} across the view ${fmt(layout.view)}`);
     }
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
+test('phone sideways (844 x 390) with a keyboard: Tab brings each switch into view, its focus ring seen', async () => {
+    const { context, page, keys, errors } = await openDrill(phone(844, 390));
+    await page.goto(url);
+    await waitForScreen(page, 'title');
+    await showGrid(page);
+    const reached = [];
+    for (let i = 0; i < 4; ++i) {
+        await keys.press('Tab');
+        const at = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => {
+            const e = document.activeElement;
+            const v = window.visualViewport;
+            resolve({
+                id: e.id, box: e.getBoundingClientRect().toJSON(), dpr: devicePixelRatio,
+                view: { left: v.offsetLeft, top: v.offsetTop, right: v.offsetLeft + v.width, bottom: v.offsetTop + v.height },
+                ring: getComputedStyle(e).outlineColor.match(/\d+/g).slice(0, 3).map(Number),
+            });
+        }))));
+        if (!at.id || at.id === 'keys') break;
+        reached.push(at.id);
+        const { box, dpr } = at;
+        const ringed = { left: box.left - 3, top: box.top - 3, right: box.right + 3, bottom: box.bottom + 3 };
+        assert.ok(within(ringed, at.view), `${at.id} with its ring at ${fmt(ringed)} in the view ${fmt(at.view)}`);
+        // The ring's pixels above the switch and below it, in a screenshot.
+        const strip = (from, to) => ({ left: box.left * dpr, right: box.right * dpr, top: from * dpr, bottom: to * dpr });
+        const least = box.width * dpr * 2;
+        let seen = 0;
+        for (let shot = 0; shot < 5 && seen < least; ++shot) {
+            if (shot > 0) await new Promise((resolve) => setTimeout(resolve, 200));
+            const image = decodePng(await page.screenshot());
+            seen = Math.max(seen, countColour(image, strip(box.top - 3, box.top - 1), at.ring) +
+                            countColour(image, strip(box.bottom + 1, box.bottom + 3), at.ring));
+        }
+        assert.ok(seen >= least, `${at.id}: its focus ring in ${seen} pixels, not ${least}`);
+    }
+    assert.deepEqual(reached.filter((id) => id !== 'overview'), ['sound', 'contrast', 'textview']);
     assert.deepEqual(errors, []);
     await context.close();
 });

@@ -1,3 +1,5 @@
+import {showState} from './label.js';
+
 // The contrast switch: the page's own palette of more contrast (every pair of text and
 // background at 4.5:1 or better), for a learner who cannot ask the system for it. The
 // system's preference sets its first state; after that the switch alone decides, for this
@@ -8,7 +10,7 @@ export function createContrast({button, frame, preferred}) {
     function set(wanted) {
         on = wanted;
         frame.classList.toggle('contrast', on);
-        button.textContent = on ? 'Kontrast an' : 'Kontrast aus';
+        showState(button, on ? 'an' : 'aus');
         button.setAttribute('aria-checked', String(on));
     }
     button.addEventListener('click', () => set(!on));

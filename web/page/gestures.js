@@ -123,7 +123,8 @@ export function createGestures({win, doc, view, input, inputElement, controls, o
 
     doc.addEventListener('click', (e) => {
         onTap();
-        if (controls.includes(e.target)) {
+        // (On a control or on a word of its label.)
+        if (controls.some((c) => c.contains(/** @type {Node} */ (e.target)))) {
             // Clicked, typing goes on; worked by a key, the control keeps the focus.
             if (e.detail > 0) input.focus();
             return;

@@ -30,7 +30,9 @@
 //                       contrast switch (the class contrast on #frame); #overview, the
 //                       whole screen and back, where only part of it is in view;
 //                       #textview, the reading view or the screen ("Textansicht",
-//                       "Bildschirm")
+//                       "Bildschirm"). A switch's changing word is its .state ("Ton: an",
+//                       "Kontrast: aus"), as wide as the widest it takes (label.js); a
+//                       switch that gets the focus comes into view (view.js)
 import {createBridge} from './bridge.js';
 import {createContrast} from './contrast.js';
 import {createField} from './field.js';

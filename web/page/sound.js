@@ -2,6 +2,8 @@
 // screen's border. The switch `button` holds its choice for this page only.
 //   makeAudio()    a new AudioContext, or null where there is none
 //   afterPaint(f)  runs f once what the page shows now has been painted
+import {showState} from './label.js';
+
 export function createSound({
     button, screenElement, makeAudio, afterPaint = (f) => f(), timers = globalThis,
 }) {
@@ -45,7 +47,7 @@ export function createSound({
 
     button.addEventListener('click', () => {
         on = !on;
-        button.textContent = on ? 'Ton an' : 'Ton aus';
+        showState(button, on ? 'an' : 'aus');
         button.setAttribute('aria-checked', String(on));
     });
 

@@ -20,6 +20,10 @@ import {
 } from './geometry.js';
 import {blockAt} from './grid.js';
 import {placeHint} from './hint.js';
+import {showState} from './label.js';
+
+// A switch's focus ring and its gap, CSS px, as the style sheet draws them (and a little more).
+const kRing = 4;
 
 export function createView({
     win, doc, frame, again, hint, switches, overviewButton, textButton, caret, input, grid, reading,
@@ -91,7 +95,7 @@ export function createView({
         if (text !== view.text) {
             view.text = text;
             frame.classList.toggle('text', text);
-            textButton.textContent = text ? 'Bildschirm' : 'Textansicht';
+            showState(textButton, text ? 'Bildschirm' : 'Textansicht');
             if (!text) {
                 frame.style.width = '';
                 frame.style.height = '';
@@ -137,7 +141,8 @@ export function createView({
         view.top = offsetTop;
         view.width = width;
         view.height = height - strip;
-        view.content = again.hidden ? contentHeight(size.row, bar) : switches.offsetTop + switches.offsetHeight;
+        // (Below the switches, room for the ring that shows a switch's focus.)
+        view.content = (again.hidden ? contentHeight(size.row, bar) : switches.offsetTop + switches.offsetHeight) + kRing;
         let left = 0;
         let topEdge = 0;
         if (view.reading) {
@@ -149,7 +154,7 @@ export function createView({
             }
             place('');
             // The switches wrap to the view's width: their line may take two.
-            const measured = switches.offsetTop + switches.offsetHeight;
+            const measured = switches.offsetTop + switches.offsetHeight + kRing;
             if (again.hidden && measured > view.content) {
                 view.content = measured;
                 place('');
@@ -357,6 +362,23 @@ export function createView({
         fit();
         if (waiting) follow('');
     }
+
+    // A switch that gets the focus (by Tab, say) comes into view, with the ring that shows
+    // the focus around it: the least move that shows it. (Across, the switches keep within
+    // the view by themselves, see place().)
+    function showControl(control) {
+        if (view.zoomed || !switches.contains(control) || control === switches) return;
+        const from = control.offsetTop - kRing;
+        const to = control.offsetTop + control.offsetHeight + kRing;
+        if (view.text) {
+            scrollText(from, to, false);
+            return;
+        }
+        if (!view.reading) return;
+        view.y = nearest(view.y, from, to, view.height);
+        place('');
+    }
+    switches.addEventListener('focusin', (e) => showControl(e.target));
 
     // Window and visual viewport changes, at most once a frame; once more a moment later,
     // as a keyboard's animation may leave the visual viewport's offsets stale.
