@@ -601,6 +601,63 @@ async function badInput() {
     await page.close();
 }
 
+// The switch that has the focus as the learner sees it: its box and the window's (CSS px),
+// the device pixel ratio, the colours of its border and its focus ring, and whether the ring
+// shows (a headless Firefox's window never has the system's focus, so none shows there).
+function focusedSwitch() {
+    const e = document.activeElement;
+    const box = e.getBoundingClientRect();
+    return {
+        id: e.id, label: e.innerText, dpr: window.devicePixelRatio,
+        ringed: document.hasFocus() && e.matches(':focus-visible'),
+        border: getComputedStyle(e).borderTopColor.match(/\d+/g).slice(0, 3).map(Number),
+        box: { left: box.left, top: box.top, right: box.right, bottom: box.bottom, width: box.width },
+        view: { left: 0, top: 0, right: window.innerWidth, bottom: window.innerHeight },
+        ring: getComputedStyle(e).outlineColor.match(/\d+/g).slice(0, 3).map(Number),
+    };
+}
+
+// In a window of 1242 x 698 CSS px (a laptop's at 110 %): at the name prompt Tab reaches
+// each switch, which is in view (its border's pixels seen in a screenshot) with its focus
+// ring (the ring's pixels seen above and below it, where the window has the focus: always
+// in Chromium); the labels show the state.
+async function switchesAtHand() {
+    const page = await engine.open({ width: 1242, height: 698, watch: [soundStub] });
+    const { keys } = page;
+    await page.goto(url);
+    await waitForScreen(page, 'title');
+    const reached = [];
+    for (let i = 0; i < 3; ++i) {
+        await keys.press('Tab');
+        const at = await page.evaluate(focusedSwitch);
+        reached.push(at.label);
+        const { box, dpr, view } = at;
+        assert.ok(box.left - 3 >= view.left - 0.5 && box.right + 3 <= view.right + 0.5 &&
+                  box.top - 3 >= view.top - 0.5 && box.bottom + 3 <= view.bottom + 0.5,
+                  `${at.id} with its ring in view: ${JSON.stringify(at)}`);
+        const strip = (from, to) => ({ left: box.left * dpr, right: box.right * dpr, top: from * dpr, bottom: to * dpr });
+        const across = Math.floor(box.width * dpr) - 2;
+        if (engine.name === 'chromium') assert.ok(at.ringed, `${at.id}: the focus ring shows`);
+        let border = 0;
+        let ring = 0;
+        // (A busy machine's screenshot may come from a frame before: a few more, a while apart.)
+        for (let shot = 0; shot < 5 && (border < across || (at.ringed && ring < 2 * across)); ++shot) {
+            if (shot > 0) await new Promise((resolve) => setTimeout(resolve, 200));
+            const image = decodePng(await page.screenshot());
+            border = Math.max(border, countColour(image, strip(box.top - 0.5, box.top + 1.5), at.border));
+            if (at.ringed) {
+                ring = Math.max(ring, countColour(image, strip(box.top - 3, box.top - 1), at.ring) +
+                                countColour(image, strip(box.bottom + 1, box.bottom + 3), at.ring));
+            }
+        }
+        assert.ok(border >= across, `${at.id}: its border in ${border} pixels, not ${across}: ${JSON.stringify(at)}`);
+        if (at.ringed) assert.ok(ring >= 2 * across, `${at.id}: its focus ring in ${ring} pixels, not ${2 * across}: ${JSON.stringify(at)}`);
+    }
+    assert.deepEqual(reached, ['Ton: an', 'Kontrast: aus', 'Textansicht']);
+    assert.deepEqual(await page.errors(), []);
+    await page.close();
+}
+
 // The tests wait mostly for the drill's own pauses: they run side by side, each in a page
 // of its own.
 describe(kEngine, { concurrency: true }, () => {
@@ -611,4 +668,6 @@ describe(kEngine, { concurrency: true }, () => {
     test('the drill starts where the browser compiles it only in the background',
          { skip: kEngine === 'webkit' }, compiledInTheBackground);
     test('a wider font fits its cells once measured', { skip: kEngine === 'webkit' }, widerFontFitsItsCells);
+    // (Tab's path through a page's buttons is the platform's in WebKit.)
+    test('in a window of 1242 x 698 Tab reaches each switch, in view, its focus ring seen', { skip: kEngine === 'webkit' }, switchesAtHand);
 });
