@@ -12,7 +12,7 @@ import { after, before, test } from 'node:test';
 import { countColour, decodePng } from './pixels.mjs';
 import {
     answerFor, dump, launchBrowser, openInChromium, pageUrl, readScreen, sound, soundStub, textAt,
-    startSeries, waitForCursor, waitForScreen, waitForTask, waitForText,
+    startSeries, switchesUnseen, waitForCursor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 
 const url = pageUrl(process.argv[2] ?? process.env.PROZENT_PAGE);
@@ -545,6 +545,7 @@ test('browser zoom enlarges the text; the view follows the work; the overview sh
 
 // --- The switches at 110 %.
 
+
 // The focused switch as the learner sees it: its box (CSS px) and the viewport's, and in a
 // screenshot the pixels of its focus ring (2 CSS px, 1 px off the switch) above it and below
 // it, against how many there would be were they all the ring's colour. (The screenshot
@@ -584,6 +585,15 @@ test('at 110 % zoom on a window of 1366 x 768: Tab brings each switch into view,
     const boxes = () => page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#switches button:not([hidden])')]
         .map((b) => [b.id, { left: b.getBoundingClientRect().left, width: b.getBoundingClientRect().width }])));
 
+    const atKeyWait = async (what) => {
+        let why = null;
+        for (const end = Date.now() + 5000; Date.now() < end && (why = await page.evaluate(switchesUnseen));) {
+            await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+        assert.equal(why, null, `${what}: the switches at hand, the work above them`);
+    };
+    await atKeyWait('the name prompt');
+
     const reached = [];
     for (let i = 0; i < 4; ++i) {
         await keys.press('Tab');
@@ -613,6 +623,12 @@ test('at 110 % zoom on a window of 1366 x 768: Tab brings each switch into view,
     await keys.pressEach('Ida');
     const snap = await waitForText(page, 12, 18, 'Vorname: Ida ');
     assert.deepEqual(snap.cursor, { column: 24, row: 18 }, dump(snap));
+    await keys.press('Enter');
+    await waitForScreen(page, 'intro', { name: 'Ida', stars: '*'.repeat(3 + 12) });
+    await atKeyWait('the greeting');
+    await keys.press('Enter');
+    await waitForScreen(page, 'count', { name: 'Ida', stars: '*'.repeat(3 + 12) });
+    await atKeyWait('the count');
     assert.deepEqual(errors, []);
     await context.close();
 });

@@ -521,3 +521,24 @@ export function soundStub() {
 export function sound(page) {
     return page.evaluate(() => ({ ...window.__sound }));
 }
+
+// In the page: At a key wait: why the switches are not seen whole in the visual viewport (with their
+// focus ring's room), or the cursor is not seen above them; or null.
+export function switchesUnseen() {
+    const v = window.visualViewport;
+    const view = { left: v.offsetLeft, top: v.offsetTop, right: v.offsetLeft + v.width, bottom: v.offsetTop + v.height };
+    const cursor = document.querySelector('#screen .cursor').getBoundingClientRect();
+    const state = document.getElementById('screen').dataset.state;
+    for (const b of document.querySelectorAll('#switches button:not([hidden])')) {
+        const box = b.getBoundingClientRect();
+        if (box.left - 3 < view.left - 0.5 || box.right + 3 > view.right + 0.5 ||
+            box.top - 3 < view.top - 0.5 || box.bottom + 3 > view.bottom + 0.5) {
+            return `${b.id} at ${JSON.stringify(box)} beyond the view ${JSON.stringify(view)} (${state})`;
+        }
+        if (cursor.bottom > box.top - 3 + 0.5 && cursor.right > box.left && cursor.left < box.right) {
+            return `the cursor at ${JSON.stringify(cursor)} under ${b.id} at ${JSON.stringify(box)}`;
+        }
+    }
+    if (cursor.top < view.top - 0.5 || cursor.bottom > view.bottom + 0.5) return `the cursor at ${JSON.stringify(cursor)} beyond the view`;
+    return state === 'key' ? null : `state ${state}`;
+}

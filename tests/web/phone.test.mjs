@@ -14,7 +14,7 @@ import { fileURLToPath } from 'node:url';
 
 import {
     answerFor, blinkingCursorFault, devices, dump, launchBrowser, openInChromium, pageUrl, readScreen,
-    sound, soundStub, startSeries, textAt, waitFor, waitForScreen, waitForTask, waitForText,
+    sound, soundStub, startSeries, switchesUnseen, textAt, waitFor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 import { countColour, decodePng } from './pixels.mjs';
 import { taskValues } from './screens.mjs';
@@ -531,11 +531,17 @@ test('phone of 360 px: the switches easy to hit, over no text, in view after the
     await context.close();
 });
 
-test('phone sideways (844 x 390) with a keyboard: Tab brings each switch into view, its focus ring seen', async () => {
+test('phone sideways (844 x 390) with a keyboard: the switches in view at the key wait; Tab brings each into view, its focus ring seen', async () => {
     const { context, page, keys, errors } = await openDrill(phone(844, 390));
     await page.goto(url);
     await waitForScreen(page, 'title');
     await showGrid(page);
+    // At the key wait the switches are at hand, below the work.
+    let why = null;
+    for (const end = Date.now() + 5000; Date.now() < end && (why = await page.evaluate(switchesUnseen));) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.equal(why, null, 'the name prompt: the switches at hand, the work above them');
     const reached = [];
     for (let i = 0; i < 4; ++i) {
         await keys.press('Tab');

@@ -49,6 +49,8 @@ export function createView({
         content: 0,      // the height of the screen and the line below it
         dpr: 1,
         keyboardUp: false,
+        pin: 0,          // the height the switches' line would take at the view's foot (reading)
+        bar: 0,          // the height it takes there now: pin, or 0 where the work needs it all
     };
     let waiting = false; // the drill waits for a key
     let shownWritten = ''; // the span of new text the view last went to at a pause
@@ -157,8 +159,13 @@ export function createView({
             const measured = switches.offsetTop + switches.offsetHeight + kRing;
             if (again.hidden && measured > view.content) {
                 view.content = measured;
-                place('');
             }
+            // The switches' line at the view's foot, at hand at key waits, where that leaves
+            // room to work in; the view follows the work above it (see follow()).
+            const line = switches.offsetHeight + 2 * kRing;
+            view.pin = view.height - line >= 6 * size.row ? line : 0;
+            if (!view.pin) view.bar = 0;
+            place('');
         } else {
             left = view.left + (width - kColumns * size.cell) / 2;
             topEdge = view.top + (view.height - contentHeight(size.row, bar)) / 2;
@@ -168,6 +175,9 @@ export function createView({
             frame.style.transform = '';
             switches.style.paddingRight = '';
             switches.style.paddingLeft = '';
+            switches.style.transform = '';
+            view.pin = 0;
+            view.bar = 0;
             frame.style.left = left + 'px';
             frame.style.top = topEdge + 'px';
         }
@@ -194,6 +204,9 @@ export function createView({
         frame.style.fontSize = '';
         switches.style.paddingRight = '';
         switches.style.paddingLeft = '';
+        switches.style.transform = '';
+        view.pin = 0;
+        view.bar = 0;
         frame.classList.add('sized');
         view.dpr = dpr;
         view.zoomed = pinch > 1.001;
@@ -276,6 +289,9 @@ export function createView({
         const beyond = kColumns * view.cell - view.x - view.width;
         switches.style.paddingRight = beyond > 0 ? beyond + 'px' : '';
         switches.style.paddingLeft = view.x > 0 ? view.x + 'px' : '';
+        // Down, they keep to its foot (see fit()), their focus ring within it.
+        const foot = view.y + view.height - view.content;
+        switches.style.transform = view.bar && foot < 0 ? `translateY(${foot}px)` : '';
     }
 
     // Where a move under way has taken the frame so far: the view stays there.
@@ -299,10 +315,15 @@ export function createView({
         }
         if (!view.reading || view.zoomed) return;
         const columns = Math.max(1, Math.floor(view.width / view.cell));
-        const lines = Math.max(1, Math.floor(view.height / view.row));
-        const work = workCells(grid.chars, grid.cursorX, grid.cursorY, columns, lines);
+        let lines = Math.max(1, Math.floor(view.height / view.row));
+        let work = workCells(grid.chars, grid.cursorX, grid.cursorY, columns, lines);
+        // The switches' line at the foot where the work fits above it; else the work first.
+        view.bar = view.pin && (work.bottom - work.top + 1) * view.row + view.pin <= view.height ? view.pin : 0;
+        const above = view.height - view.bar;
+        lines = Math.max(1, Math.floor(above / view.row));
+        work = workCells(grid.chars, grid.cursorX, grid.cursorY, columns, lines);
         view.x = nearest(view.x, (work.left - 1) * view.cell, work.right * view.cell, view.width);
-        view.y = nearest(view.y, (work.top - 1) * view.row, work.bottom * view.row, view.height);
+        view.y = nearest(view.y, (work.top - 1) * view.row, work.bottom * view.row, above);
         place(motion);
     }
 
@@ -330,7 +351,7 @@ export function createView({
         if (key === shownWritten) return;
         shownWritten = key;
         view.x = nearest(view.x, (span.left - 1) * view.cell, span.right * view.cell, view.width);
-        view.y = nearest(view.y, (span.top - 1) * view.row, span.bottom * view.row, view.height);
+        view.y = nearest(view.y, (span.top - 1) * view.row, span.bottom * view.row, view.height - view.bar);
         place('glide');
     }
 
@@ -368,13 +389,15 @@ export function createView({
     // the view by themselves, see place().)
     function showControl(control) {
         if (view.zoomed || !switches.contains(control) || control === switches) return;
-        const from = control.offsetTop - kRing;
-        const to = control.offsetTop + control.offsetHeight + kRing;
+        // (The line is positioned itself where it keeps to the view's foot.)
+        const at = control.offsetTop + (control.offsetParent === switches ? switches.offsetTop : 0);
+        const from = at - kRing;
+        const to = at + control.offsetHeight + kRing;
         if (view.text) {
             scrollText(from, to, false);
             return;
         }
-        if (!view.reading) return;
+        if (!view.reading || view.bar) return; // (at the view's foot, in view already)
         view.y = nearest(view.y, from, to, view.height);
         place('');
     }
