@@ -173,11 +173,7 @@ export function createView({
             topEdge = Math.round(Math.max(0, topEdge));
             frame.classList.remove('glide');
             frame.style.transform = '';
-            switches.style.paddingRight = '';
-            switches.style.paddingLeft = '';
-            switches.style.transform = '';
-            view.pin = 0;
-            view.bar = 0;
+            unpinSwitches();
             frame.style.left = left + 'px';
             frame.style.top = topEdge + 'px';
         }
@@ -191,6 +187,15 @@ export function createView({
         }
     }
 
+    // The switch line back in its place below the screen, pinned to nothing.
+    function unpinSwitches() {
+        switches.style.paddingRight = '';
+        switches.style.paddingLeft = '';
+        switches.style.transform = '';
+        view.pin = 0;
+        view.bar = 0;
+    }
+
     // The reading view fills the visible part of the window, less the line about the
     // keyboard; it scrolls within itself.
     function fitText(width, height, offsetLeft, offsetTop, dpr, pinch) {
@@ -202,11 +207,7 @@ export function createView({
         frame.classList.remove('reading', 'glide', 'fling', 'mend-seams');
         frame.style.transform = '';
         frame.style.fontSize = '';
-        switches.style.paddingRight = '';
-        switches.style.paddingLeft = '';
-        switches.style.transform = '';
-        view.pin = 0;
-        view.bar = 0;
+        unpinSwitches();
         frame.classList.add('sized');
         view.dpr = dpr;
         view.zoomed = pinch > 1.001;
