@@ -9,9 +9,8 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 
-import { countColour, decodePng } from './pixels.mjs';
 import {
-    answerFor, dump, launchBrowser, openInChromium, pageUrl, readScreen, sound, soundStub, textAt,
+    answerFor, dump, focusSeen, launchBrowser, openInChromium, pageUrl, readScreen, sound, soundStub, textAt,
     startSeries, switchesUnseen, waitForCursor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 
@@ -477,41 +476,49 @@ test('the contrast switch: on at first where the system asks for more, then its 
 
 // --- Zoom.
 
-test('browser zoom enlarges the text; the view follows the work; the overview shows the whole screen; at 400 % the reading view', async () => {
+test('browser zoom enlarges the text: at 110 % the view follows the work and the overview shows the whole screen; at 200 % and 400 % the reading view', async () => {
     const { context, page, keys, cdp, errors } = await openInChromium(
         browser, { viewport: { width: 1366, height: 768 } }, [soundStub, recordAccess]);
     await page.goto(url);
     await waitForScreen(page, 'title');
     const look = () => page.evaluate(() => {
         const frame = document.getElementById('frame');
-        const cursor = document.querySelector('#screen .cursor').getBoundingClientRect();
+        const text = frame.classList.contains('text');
+        const cursor = document.querySelector(text ? '#reading .tcursor' : '#screen .cursor').getBoundingClientRect();
         const rows = [...document.querySelectorAll('[data-row]')].map((r) => r.getBoundingClientRect());
         const inView = (b) => b.left >= -0.5 && b.top >= -0.5 && b.right <= innerWidth + 0.5 && b.bottom <= innerHeight + 0.5;
+        const line = [...document.querySelectorAll('#reading [data-line]')].find((l) => /Vorname:/.test(l.textContent));
         return {
-            text: parseFloat(getComputedStyle(frame).fontSize) * devicePixelRatio,
+            text,
+            size: parseFloat(getComputedStyle(text ? line : frame).fontSize) * devicePixelRatio,
             cursorInView: inView(cursor),
+            promptInView: text && inView(line.getBoundingClientRect()),
             wholeInView: rows.every(inView),
             overview: !document.getElementById('overview').hidden,
         };
     });
     const atFirst = await look();
-    assert.ok(atFirst.wholeInView && !atFirst.overview, JSON.stringify(atFirst));
+    assert.ok(atFirst.wholeInView && !atFirst.overview && !atFirst.text, JSON.stringify(atFirst));
 
     // Zoomed as a browser zooms: fewer CSS pixels in the window, more device pixels to each.
-    const zoomTo = (factor) => cdp.send('Emulation.setDeviceMetricsOverride', {
-        width: Math.round(1366 / factor), height: Math.round(768 / factor), deviceScaleFactor: factor, mobile: false,
-    });
-    for (const [factor, least] of [[2, 1.8]]) {
-        await zoomTo(factor);
-        await page.waitForFunction((d) => devicePixelRatio === d, factor);
+    const zoomTo = async (factor, settled) => {
+        await cdp.send('Emulation.setDeviceMetricsOverride', {
+            width: Math.round(1366 / factor), height: Math.round(768 / factor), deviceScaleFactor: factor, mobile: false,
+        });
+        await page.waitForFunction((d) => Math.abs(devicePixelRatio - d) < 0.001, factor);
         let now = await look();
-        for (const end = Date.now() + 5000; Date.now() < end && !(now.text >= least * atFirst.text && now.cursorInView);) {
+        for (const end = Date.now() + 5000; Date.now() < end && !settled(now);) {
             await new Promise((resolve) => setTimeout(resolve, 50));
             now = await look();
         }
-        assert.ok(now.text >= least * atFirst.text, `at ${factor * 100} %: text ${now.text} device px, at 100 % ${atFirst.text}`);
-        assert.ok(now.cursorInView && now.overview, `at ${factor * 100} %: ${JSON.stringify(now)}`);
-    }
+        return now;
+    };
+
+    // At 110 % the screen keeps its size: 80 columns fit across, not all 25 rows; the view
+    // follows the work, the overview button shows.
+    let now = await zoomTo(1.1, (l) => l.size >= 1.09 * atFirst.size && l.cursorInView && l.overview);
+    assert.ok(now.size >= 1.09 * atFirst.size && !now.text, `at 110 %: text ${now.size} device px, at 100 % ${atFirst.size}`);
+    assert.ok(now.cursorInView && now.overview && !now.wholeInView, `at 110 %: ${JSON.stringify(now)}`);
 
     // The overview button (reached by Tab after the switches) shows the whole screen, and back;
     // the drill's prompt keeps waiting.
@@ -525,55 +532,19 @@ test('browser zoom enlarges the text; the view follows the work; the overview sh
     assert.ok((await look()).cursorInView, 'back to the work');
     assert.deepEqual((await readScreen(page)).cursor, { column: 21, row: 18 });
 
-    // At 400 % 80 legible cells no longer fit across: the screen is read as text that wraps,
-    // at 1 rem (4 times the CSS px it had at 100 %), the prompt in view.
-    await zoomTo(4);
-    await page.waitForFunction(() => document.getElementById('frame').classList.contains('text'));
-    const reading = await page.evaluate(() => {
-        const line = [...document.querySelectorAll('#reading [data-line]')].find((l) => /Vorname:/.test(l.textContent));
-        const box = line.getBoundingClientRect();
-        return {
-            size: parseFloat(getComputedStyle(line).fontSize),
-            rem: parseFloat(getComputedStyle(document.documentElement).fontSize),
-            inView: box.top >= -0.5 && box.bottom <= innerHeight + 0.5 && box.right <= innerWidth + 0.5,
-        };
-    });
-    assert.ok(reading.size >= reading.rem && reading.inView, `at 400 %: ${JSON.stringify(reading)}`);
+    // At 200 % and 400 % 80 columns of that text no longer fit across: the screen is read as
+    // text that wraps, as large as the zoom asks for, the prompt in view.
+    for (const [factor, least] of [[2, 1.8], [4, 3.5]]) {
+        now = await zoomTo(factor, (l) => l.text && l.promptInView);
+        assert.ok(now.text && now.promptInView && now.cursorInView, `at ${factor * 100} %: ${JSON.stringify(now)}`);
+        assert.ok(now.size >= least * atFirst.size, `at ${factor * 100} %: text ${now.size} device px, at 100 % ${atFirst.size}`);
+    }
     assert.deepEqual(errors, []);
     await context.close();
 });
 
 // --- The switches at 110 %.
 
-
-// The focused switch as the learner sees it: its box (CSS px) and the viewport's, and in a
-// screenshot the pixels of its focus ring (2 CSS px, 1 px off the switch) above it and below
-// it, against how many there would be were they all the ring's colour. (The screenshot
-// through the DevTools protocol, which keeps the device metrics the test set.)
-async function focusSeen(page, cdp) {
-    const at = await page.evaluate(() => {
-        const e = document.activeElement;
-        const box = e.getBoundingClientRect().toJSON();
-        const v = window.visualViewport;
-        return {
-            id: e.id, label: e.innerText, box, dpr: devicePixelRatio,
-            view: { left: v.offsetLeft, top: v.offsetTop, right: v.offsetLeft + v.width, bottom: v.offsetTop + v.height },
-            ring: getComputedStyle(e).outlineColor.match(/\d+/g).slice(0, 3).map(Number),
-        };
-    });
-    const { box, dpr } = at;
-    const strip = (from, to) => ({ left: box.left * dpr, right: box.right * dpr, top: from * dpr, bottom: to * dpr });
-    let seen = 0;
-    // (A busy machine's screenshot may come from a frame before: a few more, a while apart.)
-    for (let shot = 0; shot < 5 && seen < box.width * dpr; ++shot) {
-        if (shot > 0) await new Promise((resolve) => setTimeout(resolve, 200));
-        const { data } = await cdp.send('Page.captureScreenshot', { format: 'png' });
-        const image = decodePng(Buffer.from(data, 'base64'));
-        seen = Math.max(seen, countColour(image, strip(box.top - 3, box.top - 1), at.ring) +
-                        countColour(image, strip(box.bottom + 1, box.bottom + 3), at.ring));
-    }
-    return { ...at, seen, least: box.width * dpr };
-}
 
 test('at 110 % zoom on a window of 1366 x 768: Tab brings each switch into view, its focus ring seen; its state shown, switching moves no other switch', async () => {
     const { context, page, keys, cdp, errors } = await openInChromium(

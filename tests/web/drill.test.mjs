@@ -15,7 +15,7 @@ import { fileURLToPath } from 'node:url';
 
 import {
     answerFor, blinkingCursorFault, cell, cellFault, controlFault, dump, gridFault, kTypings,
-    lineBelow, pageUrl, readScreen, screenFault, sound, soundStub, textAt, waitFor,
+    lineBelow, pageUrl, readScreen, screenFault, sound, soundStub, switchesUnseen, textAt, waitFor,
     waitForCursor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 import { launchEngine } from './engines.mjs';
@@ -620,7 +620,8 @@ function focusedSwitch() {
 // In a window of 1242 x 698 CSS px (a laptop's at 110 %): at the name prompt Tab reaches
 // each switch, which is in view (its border's pixels seen in a screenshot) with its focus
 // ring (the ring's pixels seen above and below it, where the window has the focus: always
-// in Chromium); the labels show the state.
+// in Chromium); the labels show the state. Then, through a whole drill, at every key wait
+// the switches are in view with the cursor above them.
 async function switchesAtHand() {
     const page = await engine.open({ width: 1242, height: 698, watch: [soundStub] });
     const { keys } = page;
@@ -654,6 +655,41 @@ async function switchesAtHand() {
         if (at.ringed) assert.ok(ring >= 2 * across, `${at.id}: its focus ring in ${ring} pixels, not ${2 * across}: ${JSON.stringify(at)}`);
     }
     assert.deepEqual(reached, ['Ton: an', 'Kontrast: aus', 'Textansicht']);
+    for (let i = 0; i < 3; ++i) await keys.press('Shift+Tab');
+
+    const atHand = async (what) => {
+        let why = null;
+        for (const end = Date.now() + 5000; Date.now() < end && (why = await page.evaluate(switchesUnseen));) {
+            await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+        assert.equal(why, null, `${what}: the switches at hand, the cursor above them`);
+    };
+    const learner = { name: 'Ida', stars: '*'.repeat(3 + 12) };
+    await atHand('the name prompt');
+    await keys.pressEach(learner.name);
+    await keys.press('Enter');
+    await waitForScreen(page, 'intro', learner);
+    await atHand('the greeting');
+    await keys.press('Enter');
+    await waitForScreen(page, 'count', learner);
+    await atHand('the count');
+    await keys.pressEach('2');
+    await keys.press('Enter');
+    let { task } = await waitForTask(page);
+    await atHand('the first task');
+    await keys.pressEach(answerFor(task));
+    await keys.press('Enter');
+    ({ task } = await waitForTask(page));
+    await atHand('the second task');
+    await keys.pressEach(answerFor(task, 100));
+    await keys.press('Enter');
+    await waitForScreen(page, 'enter_prompt');
+    await atHand('under the worked solution');
+    await keys.press('Enter');
+    await waitForText(page, 12, 23, 'Arbeitszeit: ');
+    await atHand('the evaluation');
+    await keys.key('n');
+    await waitForScreen(page, 'farewell', learner);
     assert.deepEqual(await page.errors(), []);
     await page.close();
 }
@@ -669,5 +705,5 @@ describe(kEngine, { concurrency: true }, () => {
          { skip: kEngine === 'webkit' }, compiledInTheBackground);
     test('a wider font fits its cells once measured', { skip: kEngine === 'webkit' }, widerFontFitsItsCells);
     // (Tab's path through a page's buttons is the platform's in WebKit.)
-    test('in a window of 1242 x 698 Tab reaches each switch, in view, its focus ring seen', { skip: kEngine === 'webkit' }, switchesAtHand);
+    test('in a window of 1242 x 698 Tab reaches each switch, in view, its focus ring seen; the switches at hand through a drill', { skip: kEngine === 'webkit' }, switchesAtHand);
 });

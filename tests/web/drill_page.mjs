@@ -5,6 +5,7 @@ import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
+import { countColour, decodePng } from './pixels.mjs';
 import { expectedCells, expectedScreen, taskValues } from './screens.mjs';
 
 export const { chromium, devices } = await import('playwright-core').catch(() => {
@@ -523,11 +524,13 @@ export function sound(page) {
 }
 
 // In the page: At a key wait: why the switches are not seen whole in the visual viewport (with their
-// focus ring's room), or the cursor is not seen above them; or null.
+// focus ring's room), or the cursor (the grid's, or the reading view's) is not seen above
+// them; or null.
 export function switchesUnseen() {
     const v = window.visualViewport;
     const view = { left: v.offsetLeft, top: v.offsetTop, right: v.offsetLeft + v.width, bottom: v.offsetTop + v.height };
-    const cursor = document.querySelector('#screen .cursor').getBoundingClientRect();
+    const text = document.getElementById('frame').classList.contains('text');
+    const cursor = document.querySelector(text ? '#reading .tcursor' : '#screen .cursor').getBoundingClientRect();
     const state = document.getElementById('screen').dataset.state;
     for (const b of document.querySelectorAll('#switches button:not([hidden])')) {
         const box = b.getBoundingClientRect();
@@ -541,4 +544,39 @@ export function switchesUnseen() {
     }
     if (cursor.top < view.top - 0.5 || cursor.bottom > view.bottom + 0.5) return `the cursor at ${JSON.stringify(cursor)} beyond the view`;
     return state === 'key' ? null : `state ${state}`;
+}
+
+// The focused switch as the learner sees it: its box (CSS px) and the viewport's, and in a
+// screenshot the pixels of its focus ring (2 CSS px, 1 px off the switch) above it and below
+// it, against how many there would be were they all the ring's colour. (The screenshot
+// through the DevTools protocol, which keeps the device metrics the test set.)
+export async function focusSeen(page, cdp) {
+    const at = await page.evaluate(() => {
+        const e = document.activeElement;
+        const box = e.getBoundingClientRect().toJSON();
+        const v = window.visualViewport;
+        return {
+            id: e.id, label: e.innerText, box, dpr: devicePixelRatio, across: window.innerWidth,
+            view: { left: v.offsetLeft, top: v.offsetTop, right: v.offsetLeft + v.width, bottom: v.offsetTop + v.height },
+            ring: getComputedStyle(e).outlineColor.match(/\d+/g).slice(0, 3).map(Number),
+        };
+    });
+    const { box } = at;
+    let seen = 0;
+    let least = box.width * at.dpr;
+    // (A busy machine's screenshot may come from a frame before: a few more, a while apart.)
+    for (let shot = 0; shot < 5 && seen < least; ++shot) {
+        if (shot > 0) await new Promise((resolve) => setTimeout(resolve, 200));
+        const { data } = await cdp.send('Page.captureScreenshot', { format: 'png' });
+        const image = decodePng(Buffer.from(data, 'base64'));
+        // (Under mobile emulation the picture comes in CSS px.)
+        const scale = image.width / at.across;
+        // (The browser draws the ring on whole device pixels: a pixel's leeway up and down.)
+        const strip = (from, to) => ({ left: box.left * scale, right: box.right * scale, top: from * scale - 1, bottom: to * scale + 1 });
+        // (At least a whole line of pixels above the switch and one below it.)
+        least = 2 * (Math.floor(box.right * scale) - Math.ceil(box.left * scale));
+        seen = Math.max(seen, countColour(image, strip(box.top - 3, box.top - 1), at.ring) +
+                        countColour(image, strip(box.bottom + 1, box.bottom + 3), at.ring));
+    }
+    return { ...at, seen, least };
 }

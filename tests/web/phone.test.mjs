@@ -82,6 +82,8 @@ function readLayout(page) {
                 ...box(e.getBoundingClientRect()) }))
                 .find((h) => /Zum Schreiben/.test(h.text)) ?? null,
             sound: box(document.getElementById('sound').getBoundingClientRect()),
+            switchesTop: Math.min(...[...document.querySelectorAll('#switches button:not([hidden])')]
+                .map((b) => b.getBoundingClientRect().top)),
             scrolled: [window.scrollX, window.scrollY, scroller.scrollLeft, scroller.scrollTop],
             again: [document.getElementById('again')].filter((e) => e.checkVisibility({ visibilityProperty: true }))
                 .map((e) => ({ clipped: e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1,
@@ -294,7 +296,7 @@ for (const phoneCase of kPhones) {
         await keys.press('Escape');
 
         // A wrong answer: the worked solution, and under it the Enter prompt with as much of
-        // the solution above it as fits.
+        // the solution above it as fits above the switches (with their focus ring's room).
         await keys.insert(answerFor(task, 100));
         await waitForText(page, 33, 20, answerFor(task, 100));
         await expectWorkInView(page, [[17, taskLine], [20, 'Mein Ergebnis in kg:']], 'the answer typed');
@@ -303,7 +305,8 @@ for (const phoneCase of kPhones) {
         await waitForScreen(page, 'enter_prompt');
         const solved = await waitForScreen(page, 'worked_solution', taskValues(task.p, task.G));
         layout = await expectWorkInView(page, [[24, 'Drücke bitte']], 'the Enter prompt');
-        const rowsFit = Math.floor((layout.view.bottom - layout.view.top) / (layout.rows[0].bottom - layout.rows[0].top));
+        const above = Math.min(layout.view.bottom, layout.switchesTop - 4) - layout.view.top;
+        const rowsFit = Math.floor(above / (layout.rows[0].bottom - layout.rows[0].top));
         const firstFits = Math.max(4, 24 - rowsFit + 1); // row 4: the solution's first text
         layout = await waitForLayout(page, (l) => rowsInView(l, firstFits, 24, 10),
                                      `rows ${firstFits} to 24 in view`);

@@ -24,6 +24,13 @@ import {showState} from './label.js';
 
 // A switch's focus ring and its gap, CSS px, as the style sheet draws them (and a little more).
 const kRing = 4;
+// The reading view's padding across, CSS px, and the narrowest a block's form may be laid
+// out, in characters with its own padding (see reading.js and the style sheet).
+const kTextPadding = 8 + 2;
+const kNarrowColumns = 28 + 1;
+// Where the switches' line lies over the screen at a key wait: the columns it keeps free
+// right of the cursor on the cursor's row, for what is typed there.
+const kTypingRoom = 8;
 
 export function createView({
     win, doc, frame, again, hint, switches, overviewButton, textButton, caret, input, grid, reading,
@@ -93,7 +100,12 @@ export function createView({
         const offsetTop = v ? v.offsetTop : 0;
         const dpr = win.devicePixelRatio || 1;
         const zoom = dpr / dprAtLoad;
-        const text = view.choice ?? readsAsText({width, dpr, advance: advancePerEm, floor: legibleFont});
+        // Zoomed in since the page loaded, the text keeps the size it had then, in CSS px,
+        // so that it grows as zooming promises; where 80 cells of it do not fit across, the
+        // reading view takes over, at that size.
+        const asked = zoom > 1.001 ? wholeSize(width * zoom, height * zoom, dpr, advancePerEm, bar).font : 0;
+        const text = view.choice ??
+            readsAsText({width, dpr, advance: advancePerEm, floor: Math.max(legibleFont, asked)});
         if (text !== view.text) {
             view.text = text;
             frame.classList.toggle('text', text);
@@ -107,7 +119,7 @@ export function createView({
             reading.setActive(text);
         }
         if (text) {
-            fitText(width, height, offsetLeft, offsetTop, dpr, pinch);
+            fitText(width, height, offsetLeft, offsetTop, dpr, pinch, asked);
             return;
         }
         let size = screenSize(width, height, dpr, zoom, advancePerEm, legibleFont, bar);
@@ -190,6 +202,7 @@ export function createView({
     // The switch line back in its place below the screen, pinned to nothing.
     function unpinSwitches() {
         switches.style.paddingRight = '';
+        switches.style.marginRight = '';
         switches.style.paddingLeft = '';
         switches.style.transform = '';
         view.pin = 0;
@@ -197,8 +210,10 @@ export function createView({
     }
 
     // The reading view fills the visible part of the window, less the line about the
-    // keyboard; it scrolls within itself.
-    function fitText(width, height, offsetLeft, offsetTop, dpr, pinch) {
+    // keyboard; it scrolls within itself, the switches' line kept at its foot (the style
+    // sheet). Its type is the browser's, or larger, the size a zoom asks for (`asked`, CSS
+    // px); a block's narrow form as large as still fits across.
+    function fitText(width, height, offsetLeft, offsetTop, dpr, pinch, asked) {
         view.small = false;
         view.reading = false;
         view.overview = false;
@@ -206,7 +221,11 @@ export function createView({
         overviewButton.setAttribute('aria-pressed', 'false');
         frame.classList.remove('reading', 'glide', 'fling', 'mend-seams');
         frame.style.transform = '';
-        frame.style.fontSize = '';
+        const rem = (legibleFont / kLegibleFont) * 16;
+        const font = Math.max(rem, asked);
+        const widest = (width - kTextPadding) / (kNarrowColumns * advancePerEm);
+        frame.style.fontSize = asked > rem ? font.toFixed(2) + 'px' : '';
+        frame.style.setProperty('--narrow', Math.max(rem, Math.min(font, widest)).toFixed(2) + 'px');
         unpinSwitches();
         frame.classList.add('sized');
         view.dpr = dpr;
@@ -234,7 +253,7 @@ export function createView({
     // The reading view scrolled the least it must to show `from` to `to` (CSS px in it); a
     // span higher than the view shows from its start, or, `fromEnd`, to its end.
     function scrollText(from, to, fromEnd) {
-        const size = frame.clientHeight;
+        const size = frame.clientHeight - switches.offsetHeight;
         const start = fromEnd && to - from > size ? to - size : from;
         frame.scrollTop = nearest(frame.scrollTop, start, to, size);
     }
@@ -250,7 +269,7 @@ export function createView({
         const line = reading.line(grid.cursorY - 1);
         // The whole line where it fits (its line box is higher than the cursor's cell).
         const end = line.offsetTop + line.offsetHeight;
-        const fits = line.offsetHeight <= frame.clientHeight;
+        const fits = line.offsetHeight <= frame.clientHeight - switches.offsetHeight;
         scrollText(line.offsetTop, fits ? end : cell.offsetTop + cell.offsetHeight, true);
     }
 
@@ -286,13 +305,18 @@ export function createView({
         frame.classList.toggle('glide', moving() && motion === 'glide');
         frame.classList.toggle('fling', moving() && motion === 'fling');
         frame.style.transform = `translate(${x}px, ${y}px)`;
-        // The switches keep within the view, not the screen, to its right edge.
+        // The switches keep within the view, not the screen, to its right edge (beyond the
+        // screen's where the view is wider), their focus ring inside it.
         const beyond = kColumns * view.cell - view.x - view.width;
-        switches.style.paddingRight = beyond > 0 ? beyond + 'px' : '';
+        switches.style.paddingRight = Math.max(beyond, 0) + kRing + 'px';
+        switches.style.marginRight = beyond < 0 ? beyond + 'px' : '';
         switches.style.paddingLeft = view.x > 0 ? view.x + 'px' : '';
-        // Down, they keep to its foot (see fit()), their focus ring within it.
+        // Down, they keep to its foot (see fit()), their focus ring within it, on whole
+        // device pixels (so that the ring's lines are sharp).
         const foot = view.y + view.height - view.content;
-        switches.style.transform = view.bar && foot < 0 ? `translateY(${foot}px)` : '';
+        const natural = y + switches.offsetTop;
+        const pinned = Math.round((natural + foot) * view.dpr) / view.dpr - natural;
+        switches.style.transform = view.bar && foot < 0 ? `translateY(${pinned}px)` : '';
     }
 
     // Where a move under way has taken the frame so far: the view stays there.
@@ -315,17 +339,59 @@ export function createView({
             fit();
         }
         if (!view.reading || view.zoomed) return;
-        const columns = Math.max(1, Math.floor(view.width / view.cell));
-        let lines = Math.max(1, Math.floor(view.height / view.row));
-        let work = workCells(grid.chars, grid.cursorX, grid.cursorY, columns, lines);
-        // The switches' line at the foot where the work fits above it; else the work first.
-        view.bar = view.pin && (work.bottom - work.top + 1) * view.row + view.pin <= view.height ? view.pin : 0;
-        const above = view.height - view.bar;
-        lines = Math.max(1, Math.floor(above / view.row));
-        work = workCells(grid.chars, grid.cursorX, grid.cursorY, columns, lines);
-        view.x = nearest(view.x, (work.left - 1) * view.cell, work.right * view.cell, view.width);
-        view.y = nearest(view.y, (work.top - 1) * view.row, work.bottom * view.row, above);
+        // The work in the whole height, the switches' line at its foot where it lies over
+        // blank cells there; else the work above the line.
+        view.bar = view.pin;
+        const whole = workView(view.height);
+        const at = !view.pin ? whole[0] : whole.find(overBlanks) ?? workView(view.height - view.pin)[0];
+        view.x = at.x;
+        view.y = at.y;
         place(motion);
+    }
+
+    // Where the view may show the work, in `height` CSS px from its top: the cursor and as
+    // many rows of text above it as fit. First the least move there, then, where rows are
+    // left over, the other places a whole row apart, the work at the top first.
+    function workView(height) {
+        const columns = Math.max(1, Math.floor(view.width / view.cell));
+        const lines = Math.max(1, Math.floor(height / view.row));
+        const work = workCells(grid.chars, grid.cursorX, grid.cursorY, columns, lines);
+        const x = settle(nearest(view.x, (work.left - 1) * view.cell, work.right * view.cell, view.width),
+                         kColumns * view.cell, view.width);
+        const y = nearest(view.y, (work.top - 1) * view.row, work.bottom * view.row, height);
+        const places = [{x, y: settle(y, view.content, view.height)}];
+        const lowest = work.bottom * view.row - height;
+        for (let from = (work.top - 1) * view.row; from >= lowest; from -= view.row) {
+            places.push({x, y: settle(from, view.content, view.height)});
+        }
+        return places;
+    }
+
+    // Whether the switches' line, at the foot of a view at `at`, lies over blank cells only,
+    // clear of the cursor and of room to type right of it. Its switches keep to the view's
+    // right end (see place()); left of them and between them the line lets the screen show.
+    function overBlanks(at) {
+        let left = Infinity;
+        let right = 0;
+        for (const control of switches.children) {
+            if (/** @type {HTMLElement} */ (control).hidden) continue;
+            const box = /** @type {HTMLElement} */ (control);
+            left = Math.min(left, box.offsetLeft);
+            right = Math.max(right, box.offsetLeft + box.offsetWidth);
+        }
+        const reach = right - left + kRing;
+        const firstRow = Math.floor((at.y + view.height - view.pin) / view.row) + 1;
+        const lastRow = Math.min(kRows, Math.ceil((at.y + view.height) / view.row));
+        const end = at.x + view.width - kRing;
+        const firstColumn = Math.max(1, Math.floor((end - reach) / view.cell) + 1);
+        const lastColumn = Math.min(kColumns, Math.ceil(end / view.cell));
+        for (let y = firstRow; y <= lastRow; ++y) {
+            if (y === grid.cursorY && firstColumn <= grid.cursorX + kTypingRoom) return false;
+            for (let x = firstColumn; x <= lastColumn; ++x) {
+                if (grid.chars[(y - 1) * kColumns + x - 1] !== ' ') return false;
+            }
+        }
+        return true;
     }
 
     // After the farewell, or when the drill stopped: the line below the screen, centred.
@@ -391,14 +457,11 @@ export function createView({
     function showControl(control) {
         if (view.zoomed || !switches.contains(control) || control === switches) return;
         // (The line is positioned itself where it keeps to the view's foot.)
+        // (In the reading view the line keeps to the foot, in view.)
+        if (view.text || !view.reading || view.bar) return; // (at the view's foot, in view already)
         const at = control.offsetTop + (control.offsetParent === switches ? switches.offsetTop : 0);
         const from = at - kRing;
         const to = at + control.offsetHeight + kRing;
-        if (view.text) {
-            scrollText(from, to, false);
-            return;
-        }
-        if (!view.reading || view.bar) return; // (at the view's foot, in view already)
         view.y = nearest(view.y, from, to, view.height);
         place('');
     }

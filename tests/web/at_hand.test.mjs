@@ -1,0 +1,233 @@
+// The switches at hand and the text across at every size, in Chromium: a laptop's window of
+// 1366 x 768 zoomed to 110 %, 200 % and 400 % (as the browser zooms: fewer CSS px, more
+// device pixels to each), a phone held sideways (844 x 390, touch) and the same with its
+// keyboard up (844 x 180). Through a whole drill, at every key wait: the switches inside the
+// visible part of the window with room for their focus ring and the cursor above them, no
+// text that needs panning sideways (the whole grid across the view, or the reading view with
+// nothing wider than it), the text as large as the zoom asks for. At the name prompt Tab
+// reaches each switch, its focus ring's pixels seen. With the keyboard up the evaluation's
+// points and its question are in view together, and a drag reaches its counts.
+//
+//   node tests/web/at_hand.test.mjs build-web/prozent.html
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import {
+    answerFor, dump, focusSeen, launchBrowser, openInChromium, pageUrl, readScreen, soundStub, switchesUnseen,
+    waitForScreen, waitForTask, waitForText,
+} from './drill_page.mjs';
+
+const url = pageUrl(process.argv[2] ?? process.env.PROZENT_PAGE);
+const learner = { name: 'Łukasz', stars: '*'.repeat(6 + 12) };
+
+let browser;
+before(async () => {
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+});
+
+const kLaptop = { viewport: { width: 1366, height: 768 } };
+const kPhone = { viewport: { width: 844, height: 390 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+
+// `least`: the text at least this many times as large (device px) as at 100 %.
+const kCases = [
+    { name: '110 % zoom', open: kLaptop, zoom: 1.1, least: 0.99 },
+    { name: '200 % zoom', open: kLaptop, zoom: 2, least: 1.8 },
+    { name: '400 % zoom', open: kLaptop, zoom: 4, least: 3.5 },
+    { name: 'a phone sideways, 844 x 390', open: kPhone },
+    { name: 'a phone sideways with its keyboard up, 844 x 180', open: kPhone, keyboard: 180 },
+];
+
+// In the page: the size of the text the learner reads (device px), the view it shows in.
+function textSize() {
+    const frame = document.getElementById('frame');
+    const text = frame.classList.contains('text');
+    const line = text ? document.querySelector('#reading > div:not(.blank)') : frame;
+    return { text, size: parseFloat(getComputedStyle(line).fontSize) * devicePixelRatio };
+}
+
+// In the page: why some text would need panning sideways to be read, or null. The grid
+// shows all 80 columns across the visible part of the window; the reading view has nothing
+// wider than that, and scrolls only up and down; the document never scrolls.
+function sidewaysFault() {
+    const v = window.visualViewport;
+    const left = v.offsetLeft - 0.5;
+    const right = v.offsetLeft + v.width + 0.5;
+    if (window.scrollX !== 0 || document.scrollingElement.scrollLeft !== 0) return 'the document scrolled sideways';
+    const frame = document.getElementById('frame');
+    if (!frame.classList.contains('text')) {
+        const box = document.getElementById('screen').getBoundingClientRect();
+        return box.left >= left && box.right <= right ? null
+            : `the grid from ${box.left} to ${box.right}, the view from ${left} to ${right}`;
+    }
+    if (frame.scrollWidth > frame.clientWidth + 1 || frame.scrollLeft !== 0) {
+        return `the reading view ${frame.scrollWidth} px wide in ${frame.clientWidth}`;
+    }
+    for (const line of document.querySelectorAll('#reading > div, #reading .narrow')) {
+        const box = line.getBoundingClientRect();
+        if (box.width > 0 && (box.left < left || box.right > right || line.scrollWidth > line.clientWidth + 1)) {
+            return `'${line.textContent.trim().slice(0, 40)}' from ${box.left} to ${box.right} (${line.scrollWidth} px of text), the view from ${left} to ${right}`;
+        }
+    }
+    return null;
+}
+
+// At a key wait, once the view has come to rest: the switches at hand, no panning needed,
+// the text as large as asked for.
+async function expectAtHand(page, what, least, atFirst) {
+    let why = null;
+    for (const end = Date.now() + 5000; Date.now() < end;) {
+        why = (await page.evaluate(switchesUnseen)) ?? (await page.evaluate(sidewaysFault));
+        if (!why && least) {
+            const now = await page.evaluate(textSize);
+            if (now.size < least * atFirst - 0.01) why = `text of ${now.size} device px, at 100 % ${atFirst}`;
+        }
+        if (!why) return;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.fail(`${what}: ${why}`);
+}
+
+// In the page: the boxes of the cells `from`..`to` of a grid row, the switches' boxes and the
+// visible part of the window (CSS px of the layout viewport).
+function cellsAndSwitches([row, from, to]) {
+    const r = document.querySelector(`[data-row="${row}"]`).getBoundingClientRect();
+    const cell = r.width / 80;
+    const v = window.visualViewport;
+    return {
+        cells: { left: r.left + (from - 1) * cell, right: r.left + to * cell, top: r.top, bottom: r.bottom },
+        switches: [...document.querySelectorAll('#switches button:not([hidden])')].map((b) => b.getBoundingClientRect().toJSON()),
+        view: { left: v.offsetLeft, top: v.offsetTop, right: v.offsetLeft + v.width, bottom: v.offsetTop + v.height },
+    };
+}
+
+// Why the text of a grid row is not seen whole (outside the view, or under a switch), or null.
+async function rowUnseen(page, row, text) {
+    const snap = await readScreen(page);
+    const line = snap.rows[row - 1].text;
+    const at = line.indexOf(text);
+    if (at < 0) return `no '${text}' on row ${row}\n${dump(snap)}`;
+    const { cells, switches, view } = await page.evaluate(cellsAndSwitches, [row, at + 1, at + [...text].length]);
+    const inside = (b, a) => b.left >= a.left - 0.5 && b.right <= a.right + 0.5 && b.top >= a.top - 0.5 && b.bottom <= a.bottom + 0.5;
+    const over = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+    if (!inside(cells, view)) return `'${text}' at ${JSON.stringify(cells)} beyond the view ${JSON.stringify(view)}`;
+    const under = switches.find((s) => over(cells, s));
+    return under ? `'${text}' at ${JSON.stringify(cells)} under a switch at ${JSON.stringify(under)}` : null;
+}
+
+async function expectRowsSeen(page, rows, what) {
+    let why = null;
+    for (const end = Date.now() + 5000; Date.now() < end;) {
+        why = null;
+        for (const [row, text] of rows) why ??= await rowUnseen(page, row, text);
+        if (!why) return;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.fail(`${what}: ${why}`);
+}
+
+// A finger drags from `from` to `to` and rests there before it lets go (no fling).
+async function drag(cdp, from, to, steps = 8) {
+    const t0 = Date.now() / 1000;
+    const at = (i) => ({ x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at(0)], timestamp: t0 });
+    for (let i = 1; i <= steps; ++i) {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at(i)], timestamp: t0 + i * 0.016 });
+    }
+    // (The page may go by the events' own times or by its clock: the finger rests for both.)
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const rest = Math.max(t0 + steps * 0.016 + 0.3, Date.now() / 1000);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at(steps)], timestamp: rest });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [], timestamp: rest });
+}
+
+for (const size of kCases) {
+    test(`${size.name}: at every key wait the switches at hand and no text to pan sideways; Tab reaches each switch, its focus ring seen`, async () => {
+        const { context, page, keys, cdp, errors } = await openInChromium(browser, size.open, [soundStub]);
+        await page.goto(url);
+        await waitForScreen(page, 'title');
+        const atFirst = (await page.evaluate(textSize)).size;
+        if (size.zoom) {
+            const { width, height } = size.open.viewport;
+            await cdp.send('Emulation.setDeviceMetricsOverride', {
+                width: Math.round(width / size.zoom), height: Math.round(height / size.zoom),
+                deviceScaleFactor: size.zoom, mobile: false,
+            });
+            await page.waitForFunction((z) => Math.abs(devicePixelRatio - z) < 0.001, size.zoom);
+        }
+        if (size.keyboard) {
+            await page.tap('[data-row="12"]');
+            await page.setViewportSize({ width: size.open.viewport.width, height: size.keyboard });
+        }
+        const atHand = (what) => expectAtHand(page, what, size.least, atFirst);
+        await atHand('the name prompt');
+
+        // Tab from the input reaches each switch, in view with its focus ring; back to the input.
+        const switches = await page.evaluate(() => [...document.querySelectorAll('#switches button:not([hidden])')].map((b) => b.id));
+        const reached = [];
+        for (const id of switches) {
+            await keys.press('Tab');
+            await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+            const at = await focusSeen(page, cdp);
+            reached.push(at.id);
+            const { box, view } = at;
+            assert.ok(box.left - 3 >= view.left - 0.5 && box.right + 3 <= view.right + 0.5 &&
+                      box.top - 3 >= view.top - 0.5 && box.bottom + 3 <= view.bottom + 0.5,
+                      `${id} with its ring in view: ${JSON.stringify(at)}`);
+            assert.ok(at.seen >= at.least, `${id}: its focus ring in ${at.seen} pixels, not ${at.least}`);
+        }
+        assert.deepEqual(reached, switches);
+        for (let i = 0; i < switches.length; ++i) await keys.press('Shift+Tab');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
+
+        // A whole drill: two tasks, one right, one wrong; the evaluation; no more.
+        await keys.insert(learner.name);
+        await waitForText(page, 12, 18, `Vorname: ${learner.name}`);
+        await atHand('the name typed');
+        await keys.press('Enter');
+        await waitForScreen(page, 'intro', learner);
+        await atHand('the greeting');
+        await keys.press('Enter');
+        await waitForScreen(page, 'count', learner);
+        await atHand('the count');
+        await keys.insert('2');
+        await keys.press('Enter');
+        let { task } = await waitForTask(page);
+        await atHand('the first task');
+        await keys.insert(answerFor(task));
+        await atHand('the answer typed');
+        await keys.press('Enter');
+        ({ task } = await waitForTask(page));
+        await atHand('the second task');
+        await keys.insert(answerFor(task, 100));
+        await keys.press('Enter');
+        await waitForScreen(page, 'enter_prompt');
+        await atHand('under the worked solution');
+        await keys.press('Enter');
+        await waitForText(page, 12, 23, 'Arbeitszeit: ');
+        await atHand('the evaluation');
+
+        if (size.keyboard) {
+            // Above the keyboard: the points and the question together; the counts above,
+            // a drag away.
+            await expectRowsSeen(page, [[16, 'Punkten von 10 möglichen Punkten bewertet.'],
+                [19, `Na ${learner.name}. Möchtest Du noch weitere Aufgaben lösen ?`]], 'the points and the question');
+            const counts = [10, 'Von den 2 Aufgaben waren 1 richtig und 1 falsch.'];
+            assert.notEqual(await rowUnseen(page, ...counts), null, 'the counts are out of view at first');
+            // (Short drags down, as a finger pulls the text down until it shows.)
+            for (const [row, text] of [counts, [8, 'Du hast 2 Aufgaben bearbeitet.']]) {
+                for (let drags = 0; drags < 8 && await rowUnseen(page, row, text); ++drags) {
+                    await drag(cdp, { x: 200, y: 20 }, { x: 200, y: 60 });
+                    await page.waitForFunction(() => !document.getAnimations().some((a) => a instanceof CSSTransition));
+                }
+                await expectRowsSeen(page, [[row, text]], `'${text}' after short drags down`);
+            }
+        }
+        await keys.key('n');
+        await waitForScreen(page, 'farewell', learner);
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+}
