@@ -201,9 +201,6 @@ export function createView({
 
     // The switch line back in its place below the screen, pinned to nothing.
     function unpinSwitches() {
-        switches.style.paddingRight = '';
-        switches.style.marginRight = '';
-        switches.style.paddingLeft = '';
         switches.style.transform = '';
         view.pin = 0;
         view.bar = 0;
@@ -305,18 +302,13 @@ export function createView({
         frame.classList.toggle('glide', moving() && motion === 'glide');
         frame.classList.toggle('fling', moving() && motion === 'fling');
         frame.style.transform = `translate(${x}px, ${y}px)`;
-        // The switches keep within the view, not the screen, to its right edge (beyond the
-        // screen's where the view is wider), their focus ring inside it.
-        const beyond = kColumns * view.cell - view.x - view.width;
-        switches.style.paddingRight = Math.max(beyond, 0) + kRing + 'px';
-        switches.style.marginRight = beyond < 0 ? beyond + 'px' : '';
-        switches.style.paddingLeft = view.x > 0 ? view.x + 'px' : '';
-        // Down, they keep to its foot (see fit()), their focus ring within it, on whole
-        // device pixels (so that the ring's lines are sharp).
+        // The switches' line is as wide as the view and kept across it (the style sheet),
+        // and down, at its foot (see fit()), on whole device pixels, so that the focus
+        // ring's lines are sharp. It moves as the frame does, the other way: it stays put.
         const foot = view.y + view.height - view.content;
         const natural = y + switches.offsetTop;
-        const pinned = Math.round((natural + foot) * view.dpr) / view.dpr - natural;
-        switches.style.transform = view.bar && foot < 0 ? `translateY(${pinned}px)` : '';
+        const down = view.bar && foot < 0 ? Math.round((natural + foot) * view.dpr) / view.dpr - natural : 0;
+        switches.style.transform = `translate(${view.left - x}px, ${down}px)`;
     }
 
     // Where a move under way has taken the frame so far: the view stays there.
