@@ -664,14 +664,14 @@ async function switchesAtHand() {
         }
         assert.equal(why, null, `${what}: the switches at hand, the cursor above them`);
     };
-    const learner = { name: 'Ida', stars: '*'.repeat(3 + 12) };
+    const ida = { name: 'Ida', stars: '*'.repeat(3 + 12) };
     await atHand('the name prompt');
-    await keys.pressEach(learner.name);
+    await keys.pressEach(ida.name);
     await keys.press('Enter');
-    await waitForScreen(page, 'intro', learner);
+    await waitForScreen(page, 'intro', ida);
     await atHand('the greeting');
     await keys.press('Enter');
-    await waitForScreen(page, 'count', learner);
+    await waitForScreen(page, 'count', ida);
     await atHand('the count');
     await keys.pressEach('2');
     await keys.press('Enter');
@@ -689,7 +689,7 @@ async function switchesAtHand() {
     await waitForText(page, 12, 23, 'Arbeitszeit: ');
     await atHand('the evaluation');
     await keys.key('n');
-    await waitForScreen(page, 'farewell', learner);
+    await waitForScreen(page, 'farewell', ida);
     assert.deepEqual(await page.errors(), []);
     await page.close();
 }
