@@ -13,8 +13,8 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-    answerFor, dump, focusSeen, launchBrowser, openInChromium, pageUrl, readScreen, soundStub, switchesUnseen,
-    waitForScreen, waitForTask, waitForText,
+    dump, focusSeen, launchBrowser, openInChromium, pageUrl, playTwoTasks, readScreen, soundStub, switchesUnseen,
+    waitForScreen,
 } from './drill_page.mjs';
 
 const url = pageUrl(process.argv[2] ?? process.env.PROZENT_PAGE);
@@ -183,33 +183,8 @@ for (const size of kCases) {
         assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
 
         // A whole drill: two tasks, one right, one wrong; the evaluation; no more.
-        await keys.insert(learner.name);
-        await waitForText(page, 12, 18, `Vorname: ${learner.name}`);
-        await atHand('the name typed');
-        await keys.press('Enter');
-        await waitForScreen(page, 'intro', learner);
-        await atHand('the greeting');
-        await keys.press('Enter');
-        await waitForScreen(page, 'count', learner);
-        await atHand('the count');
-        await keys.insert('2');
-        await keys.press('Enter');
-        let { task } = await waitForTask(page);
-        await atHand('the first task');
-        await keys.insert(answerFor(task));
-        await atHand('the answer typed');
-        await keys.press('Enter');
-        ({ task } = await waitForTask(page));
-        await atHand('the second task');
-        await keys.insert(answerFor(task, 100));
-        await keys.press('Enter');
-        await waitForScreen(page, 'enter_prompt');
-        await atHand('under the worked solution');
-        await keys.press('Enter');
-        await waitForText(page, 12, 23, 'Arbeitszeit: ');
-        await atHand('the evaluation');
-
-        if (size.keyboard) {
+        await playTwoTasks(page, keys, learner, atHand, async () => {
+            if (!size.keyboard) return;
             // Above the keyboard: the points and the question together; the counts above,
             // a drag away.
             await expectRowsSeen(page, [[16, 'Punkten von 10 möglichen Punkten bewertet.'],
@@ -224,9 +199,7 @@ for (const size of kCases) {
                 }
                 await expectRowsSeen(page, [[row, text]], `'${text}' after short drags down`);
             }
-        }
-        await keys.key('n');
-        await waitForScreen(page, 'farewell', learner);
+        });
         assert.deepEqual(errors, []);
         await context.close();
     });

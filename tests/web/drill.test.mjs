@@ -15,7 +15,7 @@ import { fileURLToPath } from 'node:url';
 
 import {
     answerFor, blinkingCursorFault, cell, cellFault, controlFault, dump, gridFault, kTypings,
-    lineBelow, pageUrl, readScreen, screenFault, sound, soundStub, switchesUnseen, textAt, waitFor,
+    lineBelow, pageUrl, playTwoTasks, readScreen, screenFault, sound, soundStub, switchesUnseen, textAt, waitFor,
     waitForCursor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 import { launchEngine } from './engines.mjs';
@@ -664,32 +664,8 @@ async function switchesAtHand() {
         }
         assert.equal(why, null, `${what}: the switches at hand, the cursor above them`);
     };
-    const ida = { name: 'Ida', stars: '*'.repeat(3 + 12) };
     await atHand('the name prompt');
-    await keys.pressEach(ida.name);
-    await keys.press('Enter');
-    await waitForScreen(page, 'intro', ida);
-    await atHand('the greeting');
-    await keys.press('Enter');
-    await waitForScreen(page, 'count', ida);
-    await atHand('the count');
-    await keys.pressEach('2');
-    await keys.press('Enter');
-    let { task } = await waitForTask(page);
-    await atHand('the first task');
-    await keys.pressEach(answerFor(task));
-    await keys.press('Enter');
-    ({ task } = await waitForTask(page));
-    await atHand('the second task');
-    await keys.pressEach(answerFor(task, 100));
-    await keys.press('Enter');
-    await waitForScreen(page, 'enter_prompt');
-    await atHand('under the worked solution');
-    await keys.press('Enter');
-    await waitForText(page, 12, 23, 'Arbeitszeit: ');
-    await atHand('the evaluation');
-    await keys.key('n');
-    await waitForScreen(page, 'farewell', ida);
+    await playTwoTasks(page, keys, { name: 'Ida', stars: '*'.repeat(3 + 12) }, atHand);
     assert.deepEqual(await page.errors(), []);
     await page.close();
 }

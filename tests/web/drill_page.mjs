@@ -580,3 +580,37 @@ export async function focusSeen(page, cdp) {
     }
     return { ...at, seen, least };
 }
+
+// A whole drill as a learner plays it, from the name prompt: the name, two tasks (the first
+// answered right, the second wrong), the evaluation, then no more; `check(what)` at every
+// key wait once its screen is there, `atEvaluation()` before the last key.
+export async function playTwoTasks(page, keys, learner, check, atEvaluation = async () => {}) {
+    await keys.type(learner.name);
+    await waitForText(page, 12, 18, `Vorname: ${learner.name}`);
+    await check('the name typed');
+    await keys.press('Enter');
+    await waitForScreen(page, 'intro', learner);
+    await check('the greeting');
+    await keys.press('Enter');
+    await waitForScreen(page, 'count', learner);
+    await check('the count');
+    await keys.pressEach('2');
+    await keys.press('Enter');
+    let { task } = await waitForTask(page);
+    await check('the first task');
+    await keys.pressEach(answerFor(task));
+    await check('the answer typed');
+    await keys.press('Enter');
+    ({ task } = await waitForTask(page));
+    await check('the second task');
+    await keys.pressEach(answerFor(task, 100));
+    await keys.press('Enter');
+    await waitForScreen(page, 'enter_prompt');
+    await check('under the worked solution');
+    await keys.press('Enter');
+    await waitForText(page, 12, 23, 'Arbeitszeit: ');
+    await check('the evaluation');
+    await atEvaluation();
+    await keys.key('n');
+    await waitForScreen(page, 'farewell', learner);
+}
