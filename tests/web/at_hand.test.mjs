@@ -6,16 +6,18 @@
 // text that needs panning sideways (the whole grid across the view, or the reading view with
 // nothing wider than it), the text as large as the zoom asks for. At the name prompt Tab
 // reaches each switch, its focus ring's pixels seen. With the keyboard up the evaluation's
-// points and its question are in view together, and a drag reaches its counts.
+// points and its question are in view together, and a drag reaches its counts. While the
+// view glides, no seams show between the rows.
 //
 //   node tests/web/at_hand.test.mjs build-web/prozent.html
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-    dump, focusSeen, launchBrowser, openInChromium, pageUrl, playTwoTasks, readScreen, soundStub, switchesUnseen,
-    waitForScreen,
+    answerFor, dump, focusSeen, launchBrowser, openInChromium, pageUrl, playTwoTasks, readScreen, soundStub,
+    startSeries, switchesUnseen, waitForScreen,
 } from './drill_page.mjs';
+import { decodePng } from './pixels.mjs';
 
 const url = pageUrl(process.argv[2] ?? process.env.PROZENT_PAGE);
 const learner = { name: 'Łukasz', stars: '*'.repeat(6 + 12) };
@@ -204,3 +206,45 @@ for (const size of kCases) {
         await context.close();
     });
 }
+
+// Seams in a picture: pixels darker than the two above and below them, which are alike,
+// down two columns of the picture (in the screen's margin of blank cells, left and right).
+function seams(image) {
+    let found = 0;
+    for (const x of [Math.floor(image.width * 0.15), Math.floor(image.width * 0.9)]) {
+        for (let y = 1; y + 1 < image.height; ++y) {
+            const [above, at, below] = [image.at(x, y - 1), image.at(x, y), image.at(x, y + 1)];
+            const sum = (p) => p[0] + p[1] + p[2];
+            if (above.every((c, i) => c === below[i]) && sum(at) < sum(above) - 30) ++found;
+        }
+    }
+    return found;
+}
+
+// At 2 device pixels a CSS px a glide's steps fall between device pixels: the rows, laid
+// out one below the other, must still move as one picture. (The glide slowed down 50 times,
+// pictures taken while it runs.)
+test('a phone sideways at 2 device pixels a CSS px: no seams between the rows while the view glides', async () => {
+    const { context, page, keys, cdp, errors } = await openInChromium(browser, { ...kPhone, deviceScaleFactor: 2 }, [soundStub]);
+    await page.goto(url);
+    await waitForScreen(page, 'title');
+    const { task } = await startSeries(page, keys, { name: 'Al', stars: '*'.repeat(14) }, 1);
+    await keys.insert(answerFor(task, 100));
+    await cdp.send('Animation.enable');
+    await cdp.send('Animation.setPlaybackRate', { playbackRate: 0.02 });
+    await keys.press('Enter');
+    const found = [];
+    for (const end = Date.now() + 15_000; Date.now() < end && found.length < 4;) {
+        const gliding = await page.evaluate(() => document.getAnimations().some((a) => a instanceof CSSTransition && a.playState === 'running'));
+        if (!gliding) {
+            await new Promise((resolve) => setTimeout(resolve, 20));
+            continue;
+        }
+        const { data } = await cdp.send('Page.captureScreenshot', { format: 'png' });
+        found.push(seams(decodePng(Buffer.from(data, 'base64'))));
+    }
+    assert.ok(found.length > 0, 'the view glided to the worked solution');
+    assert.deepEqual(found, found.map(() => 0), 'seams in the pictures taken while the view glided');
+    assert.deepEqual(errors, []);
+    await context.close();
+});
