@@ -113,6 +113,7 @@ export function createView({
             if (!text) {
                 frame.style.width = '';
                 frame.style.height = '';
+                frame.style.scrollPaddingBottom = '';
                 caret.style.removeProperty('--tx');
                 caret.style.removeProperty('--ty');
             }
@@ -225,6 +226,9 @@ export function createView({
         frame.style.setProperty('--narrow', Math.max(rem, Math.min(font, widest)).toFixed(2) + 'px');
         unpinSwitches();
         frame.classList.add('sized');
+        // (What the browser brings into view itself, the input as the learner types, it
+        // brings above the switches' line.)
+        frame.style.scrollPaddingBottom = switches.offsetHeight + 'px';
         view.dpr = dpr;
         view.zoomed = pinch > 1.001;
         if (view.zoomed) return;
@@ -365,11 +369,11 @@ export function createView({
     function overBlanks(at) {
         let left = Infinity;
         let right = 0;
-        for (const control of switches.children) {
-            if (/** @type {HTMLElement} */ (control).hidden) continue;
-            const box = /** @type {HTMLElement} */ (control);
-            left = Math.min(left, box.offsetLeft);
-            right = Math.max(right, box.offsetLeft + box.offsetWidth);
+        for (const child of switches.children) {
+            const control = /** @type {HTMLElement} */ (child);
+            if (control.hidden) continue;
+            left = Math.min(left, control.offsetLeft);
+            right = Math.max(right, control.offsetLeft + control.offsetWidth);
         }
         const reach = right - left + kRing;
         const firstRow = Math.floor((at.y + view.height - view.pin) / view.row) + 1;
@@ -448,9 +452,8 @@ export function createView({
     // the view by themselves, see place().)
     function showControl(control) {
         if (view.zoomed || !switches.contains(control) || control === switches) return;
-        // (The line is positioned itself where it keeps to the view's foot.)
-        // (In the reading view the line keeps to the foot, in view.)
-        if (view.text || !view.reading || view.bar) return; // (at the view's foot, in view already)
+        // (In the reading view, and where it keeps to the view's foot, the line is in view.)
+        if (view.text || !view.reading || view.bar) return;
         const at = control.offsetTop + (control.offsetParent === switches ? switches.offsetTop : 0);
         const from = at - kRing;
         const to = at + control.offsetHeight + kRing;
