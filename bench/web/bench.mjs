@@ -70,9 +70,10 @@ function percentile(values, p) {
 
 // A fresh page, watched from before its own script; the CPU slowed down `cpu` times from
 // before the navigation.
-async function openPage(browser, url, cpu = 1, contextOptions = { viewport: { width: 1024, height: 600 } }) {
+// `reading`: the first row looked for in the reading view (see watch.mjs).
+async function openPage(browser, url, cpu = 1, contextOptions = { viewport: { width: 1024, height: 600 } }, reading = false) {
     const context = await browser.newContext(contextOptions);
-    await context.addInitScript(watch);
+    await context.addInitScript(watch, reading);
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
@@ -361,14 +362,27 @@ function writeTrivialPage(size, dir) {
     return pathToFileURL(file).href;
 }
 
-// Navigation to the trivial page's first row painted.
-async function paintTrivial(browser, url, cpu = 1) {
-    const { context, page, errors } = await openPage(browser, url, cpu);
+// Navigation to the first row painted: the trivial page's, or, on a phone (`reading`), the
+// page's in the reading view.
+async function paintFirstRow(browser, url, cpu = 1, contextOptions = undefined, reading = false) {
+    const { context, page, errors } = await openPage(browser, url, cpu, contextOptions, reading);
     const painted = await withTimeout(page.waitForFunction(() => window.__bench.firstRow?.painted,
-        null, { polling: 10, timeout: kTimeout }).then((h) => h.jsonValue()), 'the trivial row');
+        null, { polling: 10, timeout: kTimeout }).then((h) => h.jsonValue()), 'the first row');
     await context.close();
-    if (errors.length) throw new Error(`trivial page errors: ${errors.join('; ')}`);
+    if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
     return painted;
+}
+
+// The first row in the other windows: the trivial page's and the page's, one after the other.
+async function firstRowElsewhere(browser, url, trivialUrl, cpu, table) {
+    for (const { key, options, reading } of kFirstRowWindows) {
+        process.stderr.write(`, first row on a ${key}`);
+        const trivial = await paintFirstRow(browser, trivialUrl, cpu, options);
+        const painted = await paintFirstRow(browser, url, cpu, options, reading);
+        table[`${key}Trivial`].samples.push(trivial);
+        table[`${key}Navigation`].samples.push(painted);
+        table[`${key}Ratio`].samples.push(painted / trivial);
+    }
 }
 
 // --- What the page is made of.
@@ -440,13 +454,34 @@ function startFigures() {
     };
 }
 
+// The first row alone, beside the trivial page, in other windows: a laptop's, and an upright
+// phone's, where the page shows the reading view.
+const kFirstRowWindows = [
+    { key: 'laptop', label: 'a laptop (1366 x 768)', options: { viewport: { width: 1366, height: 768 } }, reading: false },
+    {
+        key: 'phone', label: 'a phone (390 x 844, reading view)', reading: true,
+        options: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    },
+];
+
+function firstRowFigures(goal) {
+    const figures = {};
+    for (const { key, label } of kFirstRowWindows) {
+        figures[`${key}Navigation`] = figure('', `The same on ${label}`, 'ms', 1, null);
+        figures[`${key}Trivial`] = figure('', 'A trivial page\'s row painted there', 'ms', 1, null);
+        figures[`${key}Ratio`] = figure('', 'There: first row painted / trivial page, per run', '', 2, goal);
+    }
+    return figures;
+}
+
 function newTable() {
     const start = startFigures();
     return {
         size: figure('1', 'Page size (build-web/prozent.html)', 'KiB', 1, 400),
         navigation: figure('2', "Navigation to the title's first row painted", 'ms', 1, 100),
         trivial: figure('', 'Navigation to a trivial page\'s row painted', 'ms', 1, null),
-        trivialRatio: figure('', 'First row painted / trivial page, per run', '', 2, 1.5),
+        trivialRatio: figure('', 'First row painted / trivial page, per run', '', 2, 1.1),
+        ...firstRowFigures(1.1),
         echoMedian: figure('3', 'Key down to echo painted, median', 'ms', 2, 16),
         echoP99: figure('', 'Key down to echo painted, 99th percentile', 'ms', 2, null),
         echoReadingMedian: figure('', 'The same in the reading view (390 x 844), median', 'ms', 2, 16),
@@ -475,7 +510,8 @@ function newSlowTable() {
     return {
         navigation: figure('7', "Navigation to the title's first row painted", 'ms', 1, null),
         trivial: figure('', 'Navigation to a trivial page\'s row painted', 'ms', 1, null),
-        trivialRatio: figure('', 'First row painted / trivial page, per run', '', 2, 1.5),
+        trivialRatio: figure('', 'First row painted / trivial page, per run', '', 2, 1.25),
+        ...firstRowFigures(1.25),
         ...start,
     };
 }
@@ -520,6 +556,13 @@ function printTable(heading, table) {
         line(f.group, f.label, med, spread, goalText(f), ratio, verdict);
     }
     console.log('-'.repeat(118));
+}
+
+// Each run's ratio of the first row to the trivial page's, in the order of the runs.
+function firstRowRuns(table) {
+    const each = (f) => f.samples.map((v) => v.toFixed(2)).join(' ');
+    console.log(`first row / trivial page, per run: ${each(table.trivialRatio)} (1024 x 600, in the drill); ` +
+                `${each(table.laptopRatio)} (1366 x 768); ${each(table.phoneRatio)} (390 x 844, reading view)`);
 }
 
 function loadAverage() {
@@ -582,7 +625,7 @@ async function main() {
     const began = Date.now();
     for (let i = 1; i <= runs; ++i) {
         process.stderr.write(`run ${i} of ${runs}: trivial page`);
-        const trivial = await paintTrivial(browser, trivialUrl);
+        const trivial = await paintFirstRow(browser, trivialUrl);
         process.stderr.write(', whole drill');
         const b = await playDrill(browser, url);
         measureDrill(b, table, notes);
@@ -592,13 +635,16 @@ async function main() {
         await playPrompt(browser, url, table, notes);
         process.stderr.write(', prompt on a phone');
         await playPrompt(browser, url, table, notes, true);
+        await firstRowElsewhere(browser, url, trivialUrl, 1, table);
         process.stderr.write(`; CPU ${kSlowCpu}x: trivial page`);
-        const slowTrivial = await paintTrivial(browser, trivialUrl, kSlowCpu);
-        process.stderr.write(', short drill\n');
+        const slowTrivial = await paintFirstRow(browser, trivialUrl, kSlowCpu);
+        process.stderr.write(', short drill');
         const s = await playDrill(browser, url, { cpu: kSlowCpu, tasks: 1, farewell: false });
         measureStart(s, slow, slowNotes);
         slow.trivial.samples.push(slowTrivial);
         slow.trivialRatio.samples.push(s.firstRow.painted / slowTrivial);
+        await firstRowElsewhere(browser, url, trivialUrl, kSlowCpu, slow);
+        process.stderr.write('\n');
     }
     await browser.close();
     rmSync(scratch, { recursive: true, force: true });
@@ -606,6 +652,7 @@ async function main() {
 
     console.log('');
     printTable('At full speed', table);
+    firstRowRuns(table);
     const m = (v) => median(v);
     const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
     console.log(`page: ${kib(makeUp.size)} = WebAssembly ${makeUp.wasm ? `${kib(makeUp.wasm.bytes)} (as base64 ${kib(makeUp.wasm.base64)})` : 'not found'}` +
@@ -629,6 +676,7 @@ async function main() {
                 `timer callbacks count setTimeout, setInterval, requestAnimationFrame and window messages`);
     console.log('');
     printTable(`At CPU ${kSlowCpu}x (DevTools' throttling): a drill of one task, to the evaluation`, slow);
+    firstRowRuns(slow);
     startNotes(slowNotes);
     console.log('');
     console.log(`median of ${runs} runs each; /goal is the median divided by an upper goal (1.000 or less meets it); ` +

@@ -149,8 +149,9 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
     }
 
     // changes: pairs of a cell index and its look (code point, text colour << 21,
-    // background << 25); (x, y) the cursor, 1-based.
-    function paint(changes, x, y) {
+    // background << 25); (x, y) the cursor, 1-based. `shown`: the rows show these cells
+    // already (the page's first screen, which it came with as markup): taken as drawn.
+    function paint(changes, x, y, shown = false) {
         if (rows.length === 0) buildRows();
         for (let i = 0; i < changes.length; i += 2) {
             const at = changes[i];
@@ -173,11 +174,17 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
         for (let row = 0; row < kRows; ++row) {
             if (!dirty[row]) continue;
             dirty[row] = 0;
-            drawRow(row);
+            if (!shown) {
+                drawRow(row);
+                continue;
+            }
+            lines[row] = rowLine(cells.chars, blocks, readings, row);
+            redrawn.push(row);
         }
         if (x !== cursorX || y !== cursorY) placeCursor(x, y);
         const at = (y - 1) * kColumns + x - 1;
-        cursor.className = 'cursor f' + cells.foregrounds[at] + ' over' + cells.backgrounds[at];
+        const cursorLook = 'cursor f' + cells.foregrounds[at] + ' over' + cells.backgrounds[at];
+        if (cursor.className !== cursorLook) cursor.className = cursorLook;
         tell();
     }
 

@@ -135,9 +135,9 @@ painted.then(() => {
     inputElement.addEventListener('input', view.keyboardShown);
 
     // The drill's first screen, as the drill shows it at its first pause: runs of cells of
-    // one look, made when the page was built, as the grid keeps them (the rows it shows are
-    // those already). The drill starts as soon as the learner has seen it (and it is
-    // compiled); its clock counts from then: its first pause, its working time.
+    // one look, made when the page was built, for the grid to keep (its rows show them
+    // already). The drill starts as soon as the learner has seen it (and it is compiled);
+    // its clock counts from then: its first pause, its working time.
     const first = doc.getElementById('first-screen');
     if (first) {
         const {cursor: [x, y], cells, reading: form} = JSON.parse(first.textContent);
@@ -148,7 +148,7 @@ painted.then(() => {
         for (const [count, look] of cells) {
             for (const end = at + count; at < end; ++at) changes.push(at, look);
         }
-        grid.paint(changes, x, y);
+        grid.paint(changes, x, y, true);
     }
     input.focus();
 });
