@@ -180,14 +180,15 @@ async function playDrill(browser, url, { cpu = 1, tasks = 2, farewell = true } =
 
 const textAt = (text, column, row, want) => text.substr((row - 1) * 80 + column - 1, want.length) === want;
 
-// The time between the changes that open and close a span.
-function span(changes, opens, closes, what) {
+// The time between the changes that open and close a span (`moment`: 't', as they were made,
+// or 'painted', as their frames were painted).
+function span(changes, opens, closes, what, moment = 't') {
     const at = textAt;
     const first = changes.findIndex((c) => opens(c, at));
     if (first < 0) throw new Error(`no change opens ${what}`);
     const last = changes.findIndex((c, i) => i > first && closes(c, at, changes[first]));
     if (last < 0) throw new Error(`no change closes ${what}`);
-    return changes[last].t - changes[first].t;
+    return changes[last][moment] - changes[first][moment];
 }
 
 // The first screen's first paint: the frame that painted the title's first row, taken as
@@ -265,8 +266,10 @@ function measureDrill(b, table, notes) {
     measureStart(b, table, notes);
     for (const [mark, ms] of Object.entries(b.loading)) notes.loading[mark].push(ms);
     const spans = {
+        // (From paint to paint: the first screen comes with the page, in the DOM long before
+        // its first frame, from which the drill counts.)
         title: span(b.changes, (c, at) => at(c.text, 12, 3, '*'.repeat(62)),
-                    (c, at) => at(c.text, 12, 18, 'Vorname: '), 'the title'),
+                    (c, at) => at(c.text, 12, 18, 'Vorname: '), 'the title', 'painted'),
         right: span(b.changes, (c, at) => at(c.text, 12, 16, 'Alles klar'),
                     (c, at, opened) => c.text !== opened.text, 'RICHTIG'),
         wrong: span(b.changes, (c, at) => at(c.text, 4, 22, `${' '.repeat(22)}${'='.repeat(16)}`),
@@ -285,43 +288,96 @@ function measureDrill(b, table, notes) {
 // An upright phone, where the page shows the reading view.
 const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-// The name prompt: 5 s without a key, then 100 keys, x and Backspace in turn, each after
-// the echo of the one before has been painted. On the phone (`reading`), the keys alone,
-// into `table.echoReading...`.
+// After the prompt waits for a key: this long before the idle time is measured (the
+// browser's own work after a page has loaded, and the page's first calm moment, when it
+// measures its font, come in it).
+const kIdleSettleMs = 1500;
+
+// The name prompt: kIdleMs without a key, then 100 keys, x and Backspace in turn, each after
+// the echo of the one before has been painted; on a laptop's window, or on the phone
+// (`reading`), where the page shows the reading view.
 async function playPrompt(browser, url, table, notes, reading = false) {
-    const { context, page, cdp, errors } = await openPage(browser, url, 1, reading ? kPhone : undefined);
+    const { context, page, errors } = await openPage(browser, url, 1, reading ? kPhone : undefined);
     await untilText(page, 12, 18, 'Vorname: ');
     await untilCursor(page, 21, 18, 'the cursor at the name prompt');
-    await sleep(300);
-    if (reading) {
-        if (!await page.evaluate(() => document.getElementById('frame').classList.contains('text'))) {
-            throw new Error('the phone shows no reading view');
-        }
-        await echoes(page, table.echoReadingMedian, table.echoReadingP99);
-        await context.close();
-        if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
-        return;
+    await untilState(page, 'key', 'the name prompt waiting for a key');
+    if (reading && !await page.evaluate(() => document.getElementById('frame').classList.contains('text'))) {
+        throw new Error('the phone shows no reading view');
     }
-    await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
-    const metrics = async () => Object.fromEntries(
-        (await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-    const counters = () => page.evaluate(() => ({
-        timers: window.__bench.timerCallbacks, messages: window.__bench.messages,
-        changes: window.__bench.changes.length,
-    }));
-    const before = { m: await metrics(), c: await counters() };
-    await sleep(kIdleMs);
-    const after = { m: await metrics(), c: await counters() };
-    const seconds = (after.m.Timestamp - before.m.Timestamp) || kIdleMs / 1000;
-    table.idleTimers.samples.push(after.c.timers - before.c.timers + after.c.messages - before.c.messages);
-    table.idleWork.samples.push(((after.m.TaskDuration - before.m.TaskDuration) * 1000) / seconds);
-    notes.idleScript.push(((after.m.ScriptDuration - before.m.ScriptDuration) * 1000) / seconds);
-    notes.idleChanges.push(after.c.changes - before.c.changes);
+    await sleep(kIdleSettleMs);
+    const idle = await measureIdle(browser, page);
+    (reading ? table.idleTimersReading : table.idleTimers).samples.push(idle.timers);
+    (reading ? table.idleWorkReading : table.idleWork).samples.push(idle.work);
+    notes.idle[reading ? 'reading' : 'grid'].push(idle);
 
-    const recorded = await echoes(page, table.echoMedian, table.echoP99);
-    notes.echoChanged.push(median(recorded.map((e) => e.changed - e.key)));
+    if (reading) {
+        await echoes(page, table.echoReadingMedian, table.echoReadingP99);
+    } else {
+        const recorded = await echoes(page, table.echoMedian, table.echoP99);
+        notes.echoChanged.push(median(recorded.map((e) => e.changed - e.key)));
+    }
     await context.close();
     if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
+}
+
+// The page's work while it waits for kIdleMs: the timer callbacks it ran (counted by the
+// watch) and the work on its renderer's main thread, from a trace of that time: the
+// thread's tasks at the top level summed (of them, what ran script: its function calls), in
+// ms per second of the trace. Nothing else talks to the page meanwhile: the counters are read
+// before the trace starts and after it ends. (The DevTools protocol's Performance.getMetrics,
+// asked at either end, would count its own work and that of reading the counters.) Tasks
+// in which the DevTools protocol's messages were handled are left out all the same.
+async function measureIdle(browser, page) {
+    const counters = () => page.evaluate(() => ({
+        timers: window.__bench.timerCallbacks + window.__bench.messages, changes: window.__bench.changes.length,
+    }));
+    const before = await counters();
+    await browser.startTracing(page, { categories: ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline'] });
+    await sleep(kIdleMs);
+    const trace = JSON.parse((await browser.stopTracing()).toString());
+    const after = await counters();
+    const work = mainThreadWork(trace.traceEvents ?? trace, page.url());
+    return {
+        timers: after.timers - before.timers, changes: after.changes - before.changes,
+        work: work.tasks / work.seconds, script: work.script / work.seconds, count: work.count,
+    };
+}
+
+const kDevTools = /Inspector|DevTools|ProtocolMessage/;
+
+// The page's renderer main thread in a trace: its tasks at the top level (ms), those that ran
+// script (ms of function calls), how many tasks, and the seconds the trace spans.
+function mainThreadWork(events, url) {
+    const started = events.find((e) => e.name === 'TracingStartedInBrowser');
+    const frame = started?.args?.data?.frames?.find((f) => f.url === url && !f.parent);
+    const threads = events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'CrRendererMain');
+    const thread = threads.find((t) => t.pid === frame?.processId) ?? threads[0];
+    if (!thread) throw new Error('no renderer main thread in the trace');
+    const own = events.filter((e) => e.pid === thread.pid && e.tid === thread.tid && e.ph === 'X')
+        .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+    const timed = events.filter((e) => e.ts > 0);
+    const seconds = (Math.max(...timed.map((e) => e.ts + (e.dur ?? 0))) - Math.min(...timed.map((e) => e.ts))) / 1e6;
+    let tasks = 0;
+    let script = 0;
+    let count = 0;
+    for (let i = 0; i < own.length;) {
+        const task = own[i];
+        const end = task.ts + task.dur;
+        let j = i + 1;
+        while (j < own.length && own[j].ts < end) ++j;
+        const inside = own.slice(i + 1, j);
+        i = j;
+        if (!/RunTask$/.test(task.name) || inside.some((e) => kDevTools.test(e.name))) continue;
+        tasks += task.dur / 1000;
+        count += 1;
+        let callsEnd = 0;
+        for (const e of inside) {
+            if (e.name !== 'FunctionCall' || e.ts < callsEnd) continue;
+            script += e.dur / 1000;
+            callsEnd = e.ts + e.dur;
+        }
+    }
+    return { tasks, script, count, seconds: seconds || kIdleMs / 1000 };
 }
 
 // kEchoKeys keys, each after the echo of the one before; their echoes' median and 99th
@@ -497,8 +553,10 @@ function newTable() {
         wrong: figure('', 'Pause fidelity: FALSCH (6518 ms)', '', 3, 1.01, true),
         farewell: figure('', 'Pause fidelity: farewell (3150 ms)', '', 3, 1.01, true),
         workingTime: { ...start.workingTime, group: '5' },
-        idleTimers: figure('6', 'Idle 5 s at the name prompt: timer callbacks', '', 0, 0),
-        idleWork: figure('', 'Idle: main-thread work', 'ms/s', 3, 0.5),
+        idleTimers: figure('6', 'Idle 5 s at the name prompt (from 1.5 s): timer callbacks', '', 0, 0),
+        idleWork: figure('', 'Idle: main-thread work (a trace)', 'ms/s', 3, 0.3),
+        idleTimersReading: figure('', 'The same in the reading view (390 x 844): timer callbacks', '', 0, 0),
+        idleWorkReading: figure('', 'The reading view idle: main-thread work', 'ms/s', 3, 0.3),
     };
 }
 
@@ -573,8 +631,8 @@ function loadAverage() {
 function newNotes() {
     return {
         firstRowChanged: [], loading: { responseEnd: [], domInteractive: [], loaded: [] },
-        spans: { title: [], right: [], wrong: [], farewell: [] }, changes: [], idleScript: [],
-        idleChanges: [], echoChanged: [], contentful: [], frameToContentful: [], titleFromContentful: [],
+        spans: { title: [], right: [], wrong: [], farewell: [] }, changes: [], idle: { grid: [], reading: [] },
+        echoChanged: [], contentful: [], frameToContentful: [], titleFromContentful: [],
         firstKeyChanged: [], gaps: [], longGaps: [], work: [],
     };
 }
@@ -667,13 +725,18 @@ async function main() {
     }
     console.log(`pauses measured: title ${m(notes.spans.title).toFixed(1)} ms, RICHTIG ${m(notes.spans.right).toFixed(1)} ms, ` +
                 `FALSCH ${m(notes.spans.wrong).toFixed(1)} ms, farewell ${m(notes.spans.farewell).toFixed(1)} ms ` +
-                `(${m(notes.changes)} changes of the screen in the session), from the changes of the DOM`);
+                `(${m(notes.changes)} changes of the screen in the session), from the changes of the DOM (the title from the paints of its first row and of the prompt)`);
     console.log(`first row: read ${m(notes.loading.responseEnd).toFixed(1)} ms, parsed ${m(notes.loading.domInteractive).toFixed(1)} ms, ` +
                 `loaded ${m(notes.loading.loaded).toFixed(1)} ms after navigation; ` +
                 `echo: in the DOM ${m(notes.echoChanged).toFixed(2)} ms after key down (median)`);
     startNotes(notes);
-    console.log(`idle: ${m(notes.idleScript).toFixed(3)} ms/s of it script, ${m(notes.idleChanges)} changes of the DOM; ` +
-                `timer callbacks count setTimeout, setInterval, requestAnimationFrame and window messages`);
+    for (const [view, samples] of Object.entries(notes.idle)) {
+        console.log(`idle (${view === 'grid' ? 'the grid, 1024 x 600' : 'the reading view, 390 x 844'}): ` +
+                    `${m(samples.map((r) => r.script)).toFixed(3)} ms/s of it script, ${m(samples.map((r) => r.count))} tasks, ` +
+                    `${m(samples.map((r) => r.changes))} changes of the DOM; per run ${samples.map((r) => r.work.toFixed(3)).join(' ')} ms/s`);
+    }
+    console.log('idle: timer callbacks count setTimeout, setInterval, requestAnimationFrame and window messages; ' +
+                'the work is the renderer main thread\'s tasks in a trace of the 5 s, summed');
     console.log('');
     printTable(`At CPU ${kSlowCpu}x (DevTools' throttling): a drill of one task, to the evaluation`, slow);
     firstRowRuns(slow);
