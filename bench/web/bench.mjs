@@ -533,7 +533,7 @@ function firstRowFigures(goal) {
 function newTable() {
     const start = startFigures();
     return {
-        size: figure('1', 'Page size (build-web/prozent.html)', 'KiB', 1, 400),
+        size: figure('1', 'Page size (build-web/prozent.html)', 'KiB', 1, 150),
         navigation: figure('2', "Navigation to the title's first row painted", 'ms', 1, 100),
         trivial: figure('', 'Navigation to a trivial page\'s row painted', 'ms', 1, null),
         trivialRatio: figure('', 'First row painted / trivial page, per run', '', 2, 1.1),

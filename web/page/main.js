@@ -59,14 +59,22 @@ const soundSwitch = element('sound');
 const textButton = element('textview');
 const controls = [soundSwitch, element('contrast'), element('overview'), textButton];
 
-// The compiled drill is compiled in the background from now on (Emscripten's code, which
-// follows this script, asks for it through `Module`).
+// The page comes with the drill's first screen as markup, sized by the style sheet as the
+// view sizes it: it shows before this script has done anything but this. The rest waits
+// for the frame that shows it, so as not to hold it back: the view takes over in the task
+// after it, where sizing (which lays the page out) costs that frame nothing, and the drill
+// is compiled in the background from then on (Emscripten's code, which follows this
+// script, asks for it through `Module`).
+const painted = whenPainted(win, doc);
 /** @type {{instantiateWasm?: Function, onAbort?: () => void}} */
 const drill = {};
 /** @type {any} */ (win).Module = drill;
 const wasm = doc.getElementById('wasm');
-const compiled = wasm ? WebAssembly.compile(decodeWasm(wasm.textContent)) : null;
-if (wasm) wasm.remove();
+const compiled = wasm ? painted.then(() => {
+    const binary = decodeWasm(wasm.textContent);
+    wasm.remove();
+    return WebAssembly.compile(binary);
+}) : null;
 
 const reading = createReading({element: element('reading')});
 const grid = createGrid({
@@ -119,11 +127,7 @@ const bridge = createBridge({
     settled: measure,
 });
 
-// The page comes with the drill's first screen as markup, sized by the style sheet as the view
-// sizes it: it shows before this script has done anything, and the view takes over in the
-// task after the frame that showed it, where sizing (which lays the page out) costs that
-// frame nothing.
-const painted = whenPainted(win, doc);
+// The view takes over from the style sheet (see above).
 painted.then(() => {
     view.fit();
     win.addEventListener('resize', view.scheduleFit);
