@@ -1,6 +1,7 @@
 // Puts the compiled drill (its JavaScript and its WebAssembly, the latter as a data: URL in
-// a script element that never runs), its first screen (as data, from FIRST: the drill run
-// under node up to its first pause) and the style into the page shell, with a
+// a script element that never runs), its first screen (from FIRST: the drill run under node
+// up to its first pause; as data for the script, and as markup with its style, which shows
+// before the script runs: first_markup.mjs) and the style into the page shell, with a
 // Content-Security-Policy that allows the script and the style by hash and nothing else,
 // and the licence in a comment, so that a copy of the page carries it.
 //   node make_page.js SHELL STYLE SCRIPT WASM FIRST OUT
@@ -24,8 +25,17 @@ function checkInline(name, text, end) {
 
 // The page from its shell and parts. `scripts` are further inline scripts the shell holds,
 // allowed by their hashes too; `sources` adds sources to the policy's directives.
-function makePage({shell, style, script, wasmBytes, firstScreen, licence, scripts = [], sources = {}}) {
+function makePage({
+    shell, style: sheet, script, wasmBytes, firstScreen, firstMarkup, licence, scripts = [], sources = {},
+}) {
     if (licence.includes('--')) throw new Error('make_page: the licence cannot be a comment');
+    // The widths of the reading view at first, per device pixel ratio, in the place the style
+    // sheet keeps for them (the least of them); the first screen's own rules after it.
+    const textQuery = /\(width\s*<\s*671\.99px\)/g;
+    if ((sheet.match(textQuery) || []).length !== 1) {
+        throw new Error('make_page: the style has no one place for the reading view\'s widths');
+    }
+    const style = sheet.replace(textQuery, firstMarkup.textQuery) + firstMarkup.style;
     checkInline('style', style, '</style');
     for (const text of [script, firstScreen, ...scripts]) checkInline('script', text, '</script');
     const wasm = 'data:application/wasm;base64,' + wasmBytes.toString('base64');
@@ -44,9 +54,10 @@ function makePage({shell, style, script, wasmBytes, firstScreen, licence, script
         .join('; ');
     const parts = {
         '@CSP@': policy, '@STYLE@': style, '@SCRIPT@': script, '@WASM@': wasm,
-        '@FIRST@': firstScreen, '@LICENSE@': licence,
+        '@FIRST@': firstScreen, '@LICENSE@': licence, '@CURSOR@': firstMarkup.cursor,
+        '@CURSOR_LOOK@': firstMarkup.cursorLook, '@ROWS@': firstMarkup.rows, '@LINES@': firstMarkup.lines,
     };
-    const page = shell.replace(/@CSP@|@STYLE@|@SCRIPT@|@WASM@|@FIRST@|@LICENSE@/g,
+    const page = shell.replace(/@(CSP|STYLE|SCRIPT|WASM|FIRST|LICENSE|CURSOR|CURSOR_LOOK|ROWS|LINES)@/g,
                                (key) => parts[key]);
     return {page, policy, wasm};
 }
@@ -62,13 +73,22 @@ function firstScreenOf(programFile) {
     return text;
 }
 
+// The first screen as markup and style (first_markup.mjs, a module of its own, like the
+// page's modules it draws with).
+function firstMarkupOf(firstScreen) {
+    const program = path.join(__dirname, 'first_markup.mjs');
+    return JSON.parse(execFileSync(process.execPath, [program], {input: firstScreen, encoding: 'utf8'}));
+}
+
 function readParts(shellFile, styleFile, scriptFile, wasmFile, firstFile) {
+    const firstScreen = firstScreenOf(firstFile);
     return {
         shell: fs.readFileSync(shellFile, 'utf8'),
         style: fs.readFileSync(styleFile, 'utf8').trim(),
         script: fs.readFileSync(scriptFile, 'utf8').trim(),
         wasmBytes: fs.readFileSync(wasmFile),
-        firstScreen: firstScreenOf(firstFile),
+        firstScreen,
+        firstMarkup: firstMarkupOf(firstScreen),
         licence: fs.readFileSync(path.join(__dirname, '..', 'LICENSE'), 'utf8').trim(),
     };
 }

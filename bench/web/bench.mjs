@@ -70,9 +70,10 @@ function percentile(values, p) {
 
 // A fresh page, watched from before its own script; the CPU slowed down `cpu` times from
 // before the navigation.
-async function openPage(browser, url, cpu = 1, contextOptions = { viewport: { width: 1024, height: 600 } }) {
+// `reading`: the first row looked for in the reading view (see watch.mjs).
+async function openPage(browser, url, cpu = 1, contextOptions = { viewport: { width: 1024, height: 600 } }, reading = false) {
     const context = await browser.newContext(contextOptions);
-    await context.addInitScript(watch);
+    await context.addInitScript(watch, reading);
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
@@ -179,14 +180,15 @@ async function playDrill(browser, url, { cpu = 1, tasks = 2, farewell = true } =
 
 const textAt = (text, column, row, want) => text.substr((row - 1) * 80 + column - 1, want.length) === want;
 
-// The time between the changes that open and close a span.
-function span(changes, opens, closes, what) {
+// The time between the changes that open and close a span (`moment`: 't', as they were made,
+// or 'painted', as their frames were painted).
+function span(changes, opens, closes, what, moment = 't') {
     const at = textAt;
     const first = changes.findIndex((c) => opens(c, at));
     if (first < 0) throw new Error(`no change opens ${what}`);
     const last = changes.findIndex((c, i) => i > first && closes(c, at, changes[first]));
     if (last < 0) throw new Error(`no change closes ${what}`);
-    return changes[last].t - changes[first].t;
+    return changes[last][moment] - changes[first][moment];
 }
 
 // The first screen's first paint: the frame that painted the title's first row, taken as
@@ -264,8 +266,10 @@ function measureDrill(b, table, notes) {
     measureStart(b, table, notes);
     for (const [mark, ms] of Object.entries(b.loading)) notes.loading[mark].push(ms);
     const spans = {
+        // (From paint to paint: the first screen comes with the page, in the DOM long before
+        // its first frame, from which the drill counts.)
         title: span(b.changes, (c, at) => at(c.text, 12, 3, '*'.repeat(62)),
-                    (c, at) => at(c.text, 12, 18, 'Vorname: '), 'the title'),
+                    (c, at) => at(c.text, 12, 18, 'Vorname: '), 'the title', 'painted'),
         right: span(b.changes, (c, at) => at(c.text, 12, 16, 'Alles klar'),
                     (c, at, opened) => c.text !== opened.text, 'RICHTIG'),
         wrong: span(b.changes, (c, at) => at(c.text, 4, 22, `${' '.repeat(22)}${'='.repeat(16)}`),
@@ -284,43 +288,96 @@ function measureDrill(b, table, notes) {
 // An upright phone, where the page shows the reading view.
 const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-// The name prompt: 5 s without a key, then 100 keys, x and Backspace in turn, each after
-// the echo of the one before has been painted. On the phone (`reading`), the keys alone,
-// into `table.echoReading...`.
+// After the prompt waits for a key: this long before the idle time is measured (the
+// browser's own work after a page has loaded, and the page's first calm moment, when it
+// measures its font, come in it).
+const kIdleSettleMs = 1500;
+
+// The name prompt: kIdleMs without a key, then 100 keys, x and Backspace in turn, each after
+// the echo of the one before has been painted; on a laptop's window, or on the phone
+// (`reading`), where the page shows the reading view.
 async function playPrompt(browser, url, table, notes, reading = false) {
-    const { context, page, cdp, errors } = await openPage(browser, url, 1, reading ? kPhone : undefined);
+    const { context, page, errors } = await openPage(browser, url, 1, reading ? kPhone : undefined);
     await untilText(page, 12, 18, 'Vorname: ');
     await untilCursor(page, 21, 18, 'the cursor at the name prompt');
-    await sleep(300);
-    if (reading) {
-        if (!await page.evaluate(() => document.getElementById('frame').classList.contains('text'))) {
-            throw new Error('the phone shows no reading view');
-        }
-        await echoes(page, table.echoReadingMedian, table.echoReadingP99);
-        await context.close();
-        if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
-        return;
+    await untilState(page, 'key', 'the name prompt waiting for a key');
+    if (reading && !await page.evaluate(() => document.getElementById('frame').classList.contains('text'))) {
+        throw new Error('the phone shows no reading view');
     }
-    await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
-    const metrics = async () => Object.fromEntries(
-        (await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-    const counters = () => page.evaluate(() => ({
-        timers: window.__bench.timerCallbacks, messages: window.__bench.messages,
-        changes: window.__bench.changes.length,
-    }));
-    const before = { m: await metrics(), c: await counters() };
-    await sleep(kIdleMs);
-    const after = { m: await metrics(), c: await counters() };
-    const seconds = (after.m.Timestamp - before.m.Timestamp) || kIdleMs / 1000;
-    table.idleTimers.samples.push(after.c.timers - before.c.timers + after.c.messages - before.c.messages);
-    table.idleWork.samples.push(((after.m.TaskDuration - before.m.TaskDuration) * 1000) / seconds);
-    notes.idleScript.push(((after.m.ScriptDuration - before.m.ScriptDuration) * 1000) / seconds);
-    notes.idleChanges.push(after.c.changes - before.c.changes);
+    await sleep(kIdleSettleMs);
+    const idle = await measureIdle(browser, page);
+    (reading ? table.idleTimersReading : table.idleTimers).samples.push(idle.timers);
+    (reading ? table.idleWorkReading : table.idleWork).samples.push(idle.work);
+    notes.idle[reading ? 'reading' : 'grid'].push(idle);
 
-    const recorded = await echoes(page, table.echoMedian, table.echoP99);
-    notes.echoChanged.push(median(recorded.map((e) => e.changed - e.key)));
+    if (reading) {
+        await echoes(page, table.echoReadingMedian, table.echoReadingP99);
+    } else {
+        const recorded = await echoes(page, table.echoMedian, table.echoP99);
+        notes.echoChanged.push(median(recorded.map((e) => e.changed - e.key)));
+    }
     await context.close();
     if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
+}
+
+// The page's work while it waits for kIdleMs: the timer callbacks it ran (counted by the
+// watch) and the work on its renderer's main thread, from a trace of that time: the
+// thread's tasks at the top level summed (of them, what ran script: its function calls), in
+// ms per second of the trace. Nothing else talks to the page meanwhile: the counters are read
+// before the trace starts and after it ends. (The DevTools protocol's Performance.getMetrics,
+// asked at either end, would count its own work and that of reading the counters.) Tasks
+// in which the DevTools protocol's messages were handled are left out all the same.
+async function measureIdle(browser, page) {
+    const counters = () => page.evaluate(() => ({
+        timers: window.__bench.timerCallbacks + window.__bench.messages, changes: window.__bench.changes.length,
+    }));
+    const before = await counters();
+    await browser.startTracing(page, { categories: ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline'] });
+    await sleep(kIdleMs);
+    const trace = JSON.parse((await browser.stopTracing()).toString());
+    const after = await counters();
+    const work = mainThreadWork(trace.traceEvents ?? trace, page.url());
+    return {
+        timers: after.timers - before.timers, changes: after.changes - before.changes,
+        work: work.tasks / work.seconds, script: work.script / work.seconds, count: work.count,
+    };
+}
+
+const kDevTools = /Inspector|DevTools|ProtocolMessage/;
+
+// The page's renderer main thread in a trace: its tasks at the top level (ms), those that ran
+// script (ms of function calls), how many tasks, and the seconds the trace spans.
+function mainThreadWork(events, url) {
+    const started = events.find((e) => e.name === 'TracingStartedInBrowser');
+    const frame = started?.args?.data?.frames?.find((f) => f.url === url && !f.parent);
+    const threads = events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'CrRendererMain');
+    const thread = threads.find((t) => t.pid === frame?.processId) ?? threads[0];
+    if (!thread) throw new Error('no renderer main thread in the trace');
+    const own = events.filter((e) => e.pid === thread.pid && e.tid === thread.tid && e.ph === 'X')
+        .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+    const timed = events.filter((e) => e.ts > 0);
+    const seconds = (Math.max(...timed.map((e) => e.ts + (e.dur ?? 0))) - Math.min(...timed.map((e) => e.ts))) / 1e6;
+    let tasks = 0;
+    let script = 0;
+    let count = 0;
+    for (let i = 0; i < own.length;) {
+        const task = own[i];
+        const end = task.ts + task.dur;
+        let j = i + 1;
+        while (j < own.length && own[j].ts < end) ++j;
+        const inside = own.slice(i + 1, j);
+        i = j;
+        if (!/RunTask$/.test(task.name) || inside.some((e) => kDevTools.test(e.name))) continue;
+        tasks += task.dur / 1000;
+        count += 1;
+        let callsEnd = 0;
+        for (const e of inside) {
+            if (e.name !== 'FunctionCall' || e.ts < callsEnd) continue;
+            script += e.dur / 1000;
+            callsEnd = e.ts + e.dur;
+        }
+    }
+    return { tasks, script, count, seconds: seconds || kIdleMs / 1000 };
 }
 
 // kEchoKeys keys, each after the echo of the one before; their echoes' median and 99th
@@ -361,14 +418,27 @@ function writeTrivialPage(size, dir) {
     return pathToFileURL(file).href;
 }
 
-// Navigation to the trivial page's first row painted.
-async function paintTrivial(browser, url, cpu = 1) {
-    const { context, page, errors } = await openPage(browser, url, cpu);
+// Navigation to the first row painted: the trivial page's, or, on a phone (`reading`), the
+// page's in the reading view.
+async function paintFirstRow(browser, url, cpu = 1, contextOptions = undefined, reading = false) {
+    const { context, page, errors } = await openPage(browser, url, cpu, contextOptions, reading);
     const painted = await withTimeout(page.waitForFunction(() => window.__bench.firstRow?.painted,
-        null, { polling: 10, timeout: kTimeout }).then((h) => h.jsonValue()), 'the trivial row');
+        null, { polling: 10, timeout: kTimeout }).then((h) => h.jsonValue()), 'the first row');
     await context.close();
-    if (errors.length) throw new Error(`trivial page errors: ${errors.join('; ')}`);
+    if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
     return painted;
+}
+
+// The first row in the other windows: the trivial page's and the page's, one after the other.
+async function firstRowElsewhere(browser, url, trivialUrl, cpu, table) {
+    for (const { key, options, reading } of kFirstRowWindows) {
+        process.stderr.write(`, first row on a ${key}`);
+        const trivial = await paintFirstRow(browser, trivialUrl, cpu, options);
+        const painted = await paintFirstRow(browser, url, cpu, options, reading);
+        table[`${key}Trivial`].samples.push(trivial);
+        table[`${key}Navigation`].samples.push(painted);
+        table[`${key}Ratio`].samples.push(painted / trivial);
+    }
 }
 
 // --- What the page is made of.
@@ -440,13 +510,34 @@ function startFigures() {
     };
 }
 
+// The first row alone, beside the trivial page, in other windows: a laptop's, and an upright
+// phone's, where the page shows the reading view.
+const kFirstRowWindows = [
+    { key: 'laptop', label: 'a laptop (1366 x 768)', options: { viewport: { width: 1366, height: 768 } }, reading: false },
+    {
+        key: 'phone', label: 'a phone (390 x 844, reading view)', reading: true,
+        options: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    },
+];
+
+function firstRowFigures(goal) {
+    const figures = {};
+    for (const { key, label } of kFirstRowWindows) {
+        figures[`${key}Navigation`] = figure('', `The same on ${label}`, 'ms', 1, null);
+        figures[`${key}Trivial`] = figure('', 'A trivial page\'s row painted there', 'ms', 1, null);
+        figures[`${key}Ratio`] = figure('', 'There: first row painted / trivial page, per run', '', 2, goal);
+    }
+    return figures;
+}
+
 function newTable() {
     const start = startFigures();
     return {
-        size: figure('1', 'Page size (build-web/prozent.html)', 'KiB', 1, 400),
+        size: figure('1', 'Page size (build-web/prozent.html)', 'KiB', 1, 150),
         navigation: figure('2', "Navigation to the title's first row painted", 'ms', 1, 100),
         trivial: figure('', 'Navigation to a trivial page\'s row painted', 'ms', 1, null),
-        trivialRatio: figure('', 'First row painted / trivial page, per run', '', 2, 1.5),
+        trivialRatio: figure('', 'First row painted / trivial page, per run', '', 2, 1.1),
+        ...firstRowFigures(1.1),
         echoMedian: figure('3', 'Key down to echo painted, median', 'ms', 2, 16),
         echoP99: figure('', 'Key down to echo painted, 99th percentile', 'ms', 2, null),
         echoReadingMedian: figure('', 'The same in the reading view (390 x 844), median', 'ms', 2, 16),
@@ -462,8 +553,10 @@ function newTable() {
         wrong: figure('', 'Pause fidelity: FALSCH (6518 ms)', '', 3, 1.01, true),
         farewell: figure('', 'Pause fidelity: farewell (3150 ms)', '', 3, 1.01, true),
         workingTime: { ...start.workingTime, group: '5' },
-        idleTimers: figure('6', 'Idle 5 s at the name prompt: timer callbacks', '', 0, 0),
-        idleWork: figure('', 'Idle: main-thread work', 'ms/s', 3, 0.5),
+        idleTimers: figure('6', 'Idle 5 s at the name prompt (from 1.5 s): timer callbacks', '', 0, 0),
+        idleWork: figure('', 'Idle: main-thread work (a trace)', 'ms/s', 3, 0.3),
+        idleTimersReading: figure('', 'The same in the reading view (390 x 844): timer callbacks', '', 0, 0),
+        idleWorkReading: figure('', 'The reading view idle: main-thread work', 'ms/s', 3, 0.3),
     };
 }
 
@@ -475,7 +568,8 @@ function newSlowTable() {
     return {
         navigation: figure('7', "Navigation to the title's first row painted", 'ms', 1, null),
         trivial: figure('', 'Navigation to a trivial page\'s row painted', 'ms', 1, null),
-        trivialRatio: figure('', 'First row painted / trivial page, per run', '', 2, 1.5),
+        trivialRatio: figure('', 'First row painted / trivial page, per run', '', 2, 1.25),
+        ...firstRowFigures(1.25),
         ...start,
     };
 }
@@ -522,6 +616,13 @@ function printTable(heading, table) {
     console.log('-'.repeat(118));
 }
 
+// Each run's ratio of the first row to the trivial page's, in the order of the runs.
+function firstRowRuns(table) {
+    const each = (f) => f.samples.map((v) => v.toFixed(2)).join(' ');
+    console.log(`first row / trivial page, per run: ${each(table.trivialRatio)} (1024 x 600, in the drill); ` +
+                `${each(table.laptopRatio)} (1366 x 768); ${each(table.phoneRatio)} (390 x 844, reading view)`);
+}
+
 function loadAverage() {
     const [one, five] = os.loadavg();
     return `${one.toFixed(2)} (1 min), ${five.toFixed(2)} (5 min)`;
@@ -530,8 +631,8 @@ function loadAverage() {
 function newNotes() {
     return {
         firstRowChanged: [], loading: { responseEnd: [], domInteractive: [], loaded: [] },
-        spans: { title: [], right: [], wrong: [], farewell: [] }, changes: [], idleScript: [],
-        idleChanges: [], echoChanged: [], contentful: [], frameToContentful: [], titleFromContentful: [],
+        spans: { title: [], right: [], wrong: [], farewell: [] }, changes: [], idle: { grid: [], reading: [] },
+        echoChanged: [], contentful: [], frameToContentful: [], titleFromContentful: [],
         firstKeyChanged: [], gaps: [], longGaps: [], work: [],
     };
 }
@@ -582,7 +683,7 @@ async function main() {
     const began = Date.now();
     for (let i = 1; i <= runs; ++i) {
         process.stderr.write(`run ${i} of ${runs}: trivial page`);
-        const trivial = await paintTrivial(browser, trivialUrl);
+        const trivial = await paintFirstRow(browser, trivialUrl);
         process.stderr.write(', whole drill');
         const b = await playDrill(browser, url);
         measureDrill(b, table, notes);
@@ -592,13 +693,16 @@ async function main() {
         await playPrompt(browser, url, table, notes);
         process.stderr.write(', prompt on a phone');
         await playPrompt(browser, url, table, notes, true);
+        await firstRowElsewhere(browser, url, trivialUrl, 1, table);
         process.stderr.write(`; CPU ${kSlowCpu}x: trivial page`);
-        const slowTrivial = await paintTrivial(browser, trivialUrl, kSlowCpu);
-        process.stderr.write(', short drill\n');
+        const slowTrivial = await paintFirstRow(browser, trivialUrl, kSlowCpu);
+        process.stderr.write(', short drill');
         const s = await playDrill(browser, url, { cpu: kSlowCpu, tasks: 1, farewell: false });
         measureStart(s, slow, slowNotes);
         slow.trivial.samples.push(slowTrivial);
         slow.trivialRatio.samples.push(s.firstRow.painted / slowTrivial);
+        await firstRowElsewhere(browser, url, trivialUrl, kSlowCpu, slow);
+        process.stderr.write('\n');
     }
     await browser.close();
     rmSync(scratch, { recursive: true, force: true });
@@ -606,6 +710,7 @@ async function main() {
 
     console.log('');
     printTable('At full speed', table);
+    firstRowRuns(table);
     const m = (v) => median(v);
     const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
     console.log(`page: ${kib(makeUp.size)} = WebAssembly ${makeUp.wasm ? `${kib(makeUp.wasm.bytes)} (as base64 ${kib(makeUp.wasm.base64)})` : 'not found'}` +
@@ -620,15 +725,21 @@ async function main() {
     }
     console.log(`pauses measured: title ${m(notes.spans.title).toFixed(1)} ms, RICHTIG ${m(notes.spans.right).toFixed(1)} ms, ` +
                 `FALSCH ${m(notes.spans.wrong).toFixed(1)} ms, farewell ${m(notes.spans.farewell).toFixed(1)} ms ` +
-                `(${m(notes.changes)} changes of the screen in the session), from the changes of the DOM`);
+                `(${m(notes.changes)} changes of the screen in the session), from the changes of the DOM (the title from the paints of its first row and of the prompt)`);
     console.log(`first row: read ${m(notes.loading.responseEnd).toFixed(1)} ms, parsed ${m(notes.loading.domInteractive).toFixed(1)} ms, ` +
                 `loaded ${m(notes.loading.loaded).toFixed(1)} ms after navigation; ` +
                 `echo: in the DOM ${m(notes.echoChanged).toFixed(2)} ms after key down (median)`);
     startNotes(notes);
-    console.log(`idle: ${m(notes.idleScript).toFixed(3)} ms/s of it script, ${m(notes.idleChanges)} changes of the DOM; ` +
-                `timer callbacks count setTimeout, setInterval, requestAnimationFrame and window messages`);
+    for (const [view, samples] of Object.entries(notes.idle)) {
+        console.log(`idle (${view === 'grid' ? 'the grid, 1024 x 600' : 'the reading view, 390 x 844'}): ` +
+                    `${m(samples.map((r) => r.script)).toFixed(3)} ms/s of it script, ${m(samples.map((r) => r.count))} tasks, ` +
+                    `${m(samples.map((r) => r.changes))} changes of the DOM; per run ${samples.map((r) => r.work.toFixed(3)).join(' ')} ms/s`);
+    }
+    console.log('idle: timer callbacks count setTimeout, setInterval, requestAnimationFrame and window messages; ' +
+                'the work is the renderer main thread\'s tasks in a trace of the 5 s, summed');
     console.log('');
     printTable(`At CPU ${kSlowCpu}x (DevTools' throttling): a drill of one task, to the evaluation`, slow);
+    firstRowRuns(slow);
     startNotes(slowNotes);
     console.log('');
     console.log(`median of ${runs} runs each; /goal is the median divided by an upper goal (1.000 or less meets it); ` +

@@ -53,6 +53,11 @@ export default [
         files: ['web/make_page.js', 'web/make_site.js'],
         languageOptions: { sourceType: 'commonjs', globals: globals.node },
     },
+    // So does the module that makes the first screen's markup.
+    {
+        files: ['web/first_markup.mjs'],
+        languageOptions: { sourceType: 'module', globals: globals.node },
+    },
     // The browser tests and the benchmark run under node; the functions they hand to
     // page.evaluate() run in the page.
     {

@@ -8,9 +8,11 @@
 //   node tests/web/phone.test.mjs build-web/prozent.html
 //   UPDATE_SCREENSHOTS=1 node tests/web/phone.test.mjs build-web/prozent.html   (docs/screens/)
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import {
     answerFor, blinkingCursorFault, devices, dump, launchBrowser, openInChromium, pageUrl, readScreen,
@@ -608,6 +610,96 @@ test('tablets and laptops keep the whole screen', async () => {
         }
         assert.deepEqual(errors, []);
         await context.close();
+    }
+});
+
+// --- The first screen, as the page comes with it.
+
+// In the page, before its script: its animation frames held until the test releases them, so
+// that what shows meanwhile is what its first frame shows (the page's script waits for that
+// frame before the view sizes anything); and the drill held back, so that after the release
+// the screen stays the first one.
+function holdFirstFrame() {
+    const own = window.requestAnimationFrame.bind(window);
+    const held = [];
+    window.requestAnimationFrame = (fn) => held.push(fn);
+    window.cancelAnimationFrame = () => {};
+    window.__release = () => {
+        window.requestAnimationFrame = own;
+        for (const fn of held.splice(0)) own(fn);
+    };
+    WebAssembly.compile = () => new Promise(() => {});
+}
+
+// The pixels of two screenshots that differ: how many, and the box around them.
+function differing(a, b) {
+    let count = 0;
+    let box = null;
+    for (let y = 0; y < a.height; ++y) {
+        for (let x = 0; x < a.width; ++x) {
+            const [p, q] = [a.at(x, y), b.at(x, y)];
+            if (p.every((c, i) => c === q[i])) continue;
+            ++count;
+            box = box ? { left: Math.min(box.left, x), top: Math.min(box.top, y), right: Math.max(box.right, x),
+                bottom: Math.max(box.bottom, y) } : { left: x, top: y, right: x, bottom: y };
+        }
+    }
+    return { count, box };
+}
+
+const sized = (page) => page.evaluate(() => document.getElementById('frame').classList.contains('sized'));
+
+test('the first screen shows before the script has run, and the first fit moves no pixel', async () => {
+    // The page without its script: what the markup and the style show by themselves.
+    const dir = mkdtempSync(path.join(os.tmpdir(), 'prozent-first-'));
+    const html = readFileSync(fileURLToPath(url), 'utf8');
+    const script = html.lastIndexOf('<script>');
+    assert.ok(script > 0, 'the page has its script');
+    const bare = path.join(dir, 'bare.html');
+    writeFileSync(bare, html.slice(0, script) + html.slice(html.indexOf('</script>', script) + '</script>'.length));
+    const windows = [
+        { where: 'a laptop', options: { viewport: { width: 1366, height: 768 } } },
+        { where: 'a smaller laptop', options: { viewport: { width: 1280, height: 720 } } },
+        { where: 'an upright phone (reading view)', options: phone(390, 844) },
+        { where: 'a phone held sideways', options: phone(844, 390) },
+    ];
+    try {
+        for (const { where, options } of windows) {
+            const shots = {};
+            const bareContext = await browser.newContext(options);
+            const barePage = await bareContext.newPage();
+            await barePage.goto(pathToFileURL(bare).href);
+            shots.bare = decodePng(await barePage.screenshot());
+            await bareContext.close();
+
+            const { context, page, errors } = await openInChromium(browser, options, [holdFirstFrame]);
+            await page.goto(url);
+            // (Should the page run out of patience and size the view meanwhile, again.)
+            for (let attempt = 0; !shots.first && attempt < 3; ++attempt) {
+                if (attempt > 0) await page.reload();
+                const shot = decodePng(await page.screenshot());
+                if (!await sized(page)) shots.first = shot;
+            }
+            assert.ok(shots.first, `${where}: the view sized before the first frame`);
+            await page.evaluate(() => window.__release());
+            await page.waitForFunction(() => document.getElementById('frame').classList.contains('sized'));
+            await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+            shots.fitted = decodePng(await page.screenshot());
+            assert.deepEqual(errors, []);
+            await context.close();
+
+            const early = differing(shots.bare, shots.first);
+            assert.equal(early.count, 0, `${where}: the first frame differs from the page's markup alone ` +
+                         `in ${early.count} pixels within ${JSON.stringify(early.box)}`);
+            const moved = differing(shots.first, shots.fitted);
+            assert.equal(moved.count, 0, `${where}: the first fit changed ${moved.count} pixels within ` +
+                         `${JSON.stringify(moved.box)}`);
+            // And the first screen is there to see: the title's first row, in white on cyan.
+            assert.ok(countColour(shots.first, { left: 0, top: 0, right: shots.first.width, bottom: shots.first.height },
+                                  [255, 255, 255], 0) > 100, `${where}: the stars of the first row`);
+        }
+    } finally {
+        rmSync(dir, { recursive: true, force: true });
     }
 });
 

@@ -78,7 +78,7 @@ export function rowLine(chars, blocks, readings, y) {
     return spoken(readable(chars, y * kColumns + first - 1, y * kColumns + last));
 }
 
-// `screenElement` gets the rows (built at the first paint); `cursor` is the cursor's element;
+// `screenElement` gets the rows (built at the first paint, unless it has them); `cursor` is the cursor's element;
 // `movers` the elements placed on the cursor's cell; drawn(rows) is told which rows (0-based)
 // were drawn anew after each paint or change of the blocks.
 export function createGrid({screenElement, cursor, movers, drawn = null}) {
@@ -98,7 +98,11 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
     let blocks = []; // {first, last (1-based rows), text}: the drill's words for those rows
     const lines = new Array(kRows).fill(''); // each row's line, as last drawn
 
+    // The rows the page came with (its first screen, made when it was built), or new ones.
     function buildRows() {
+        rows.push(...screenElement.querySelectorAll('.row'));
+        if (rows.length === kRows) return;
+        rows.length = 0;
         const blank = `<span class="f7 b0" aria-hidden="true">${' '.repeat(kColumns)}</span>`;
         let markup = '';
         for (let y = 1; y <= kRows; ++y) markup += `<div class="row" data-row="${y}">${blank}</div>`;
@@ -145,8 +149,9 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
     }
 
     // changes: pairs of a cell index and its look (code point, text colour << 21,
-    // background << 25); (x, y) the cursor, 1-based.
-    function paint(changes, x, y) {
+    // background << 25); (x, y) the cursor, 1-based. `shown`: the rows show these cells
+    // already (the page's first screen, which it came with as markup): taken as drawn.
+    function paint(changes, x, y, shown = false) {
         if (rows.length === 0) buildRows();
         for (let i = 0; i < changes.length; i += 2) {
             const at = changes[i];
@@ -169,11 +174,17 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
         for (let row = 0; row < kRows; ++row) {
             if (!dirty[row]) continue;
             dirty[row] = 0;
-            drawRow(row);
+            if (!shown) {
+                drawRow(row);
+                continue;
+            }
+            lines[row] = rowLine(cells.chars, blocks, readings, row);
+            redrawn.push(row);
         }
         if (x !== cursorX || y !== cursorY) placeCursor(x, y);
         const at = (y - 1) * kColumns + x - 1;
-        cursor.className = 'cursor f' + cells.foregrounds[at] + ' over' + cells.backgrounds[at];
+        const cursorLook = 'cursor f' + cells.foregrounds[at] + ' over' + cells.backgrounds[at];
+        if (cursor.className !== cursorLook) cursor.className = cursorLook;
         tell();
     }
 
@@ -219,7 +230,9 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
         return blocks.filter((b) => !before.some((a) => same(a, b)));
     }
 
-    placeCursor(1, 1);
+    // Where the page's first screen has it, if the page came with one.
+    const [startX, startY] = (screenElement.dataset.cursor || '1,1').split(',').map(Number);
+    placeCursor(startX, startY);
     return {
         paint,
         setReading,

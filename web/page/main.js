@@ -59,14 +59,22 @@ const soundSwitch = element('sound');
 const textButton = element('textview');
 const controls = [soundSwitch, element('contrast'), element('overview'), textButton];
 
-// The compiled drill is compiled in the background from now on (Emscripten's code, which
-// follows this script, asks for it through `Module`).
+// The page comes with the drill's first screen as markup, sized by the style sheet as the
+// view sizes it: it shows before this script has done anything but this. The rest waits
+// for the frame that shows it, so as not to hold it back: the view takes over in the task
+// after it, where sizing (which lays the page out) costs that frame nothing, and the drill
+// is compiled in the background from then on (Emscripten's code, which follows this
+// script, asks for it through `Module`).
+const painted = whenPainted(win, doc);
 /** @type {{instantiateWasm?: Function, onAbort?: () => void}} */
 const drill = {};
 /** @type {any} */ (win).Module = drill;
 const wasm = doc.getElementById('wasm');
-const compiled = wasm ? WebAssembly.compile(decodeWasm(wasm.textContent)) : null;
-if (wasm) wasm.remove();
+const compiled = wasm ? painted.then(() => {
+    const binary = decodeWasm(wasm.textContent);
+    wasm.remove();
+    return WebAssembly.compile(binary);
+}) : null;
 
 const reading = createReading({element: element('reading')});
 const grid = createGrid({
@@ -110,41 +118,44 @@ createGestures({
     win, doc, view, input, inputElement, controls, onTap: sound.wake, restart: keys.wakeRestart,
 });
 // The input is focused as soon as the first frame has been painted, before the drill
-// starts: a screen reader finds it as the page finishes loading, and the frame has laid the
-// page out already, so focusing costs nothing more. The font is measured (and the screen
-// fitted to it, should it differ) in the drill's first calm moment.
+// starts (below): a screen reader finds it as the page finishes loading, and the frame has
+// laid the page out already, so focusing costs nothing more. The font is measured (and the
+// screen fitted to it, should it differ) in the drill's first calm moment.
 const measure = () => (win.requestIdleCallback || win.setTimeout)(() => view.setFont(measureFont(win, doc, frame)));
 const bridge = createBridge({
     screenElement, again, grid, field, keys, speech, input, view, sound, now: () => performance.now(),
     settled: measure,
 });
 
-view.fit();
-win.addEventListener('resize', view.scheduleFit);
-if (win.visualViewport) {
-    win.visualViewport.addEventListener('resize', view.scheduleFit);
-    win.visualViewport.addEventListener('scroll', view.scheduleFit);
-}
-doc.addEventListener('keydown', view.keyboardShown);
-inputElement.addEventListener('input', view.keyboardShown);
-
-// The drill's first screen, as the drill shows it at its first pause: runs of cells of one
-// look, made when the page was built. The drill starts as soon as the learner has seen it
-// (and it is compiled); its clock counts from then: its first pause, its working time.
-const first = doc.getElementById('first-screen');
-if (first) {
-    const {cursor: [x, y], cells, reading: form} = JSON.parse(first.textContent);
-    first.remove();
-    grid.setReading(form);
-    const changes = [];
-    let at = 0;
-    for (const [count, look] of cells) {
-        for (const end = at + count; at < end; ++at) changes.push(at, look);
+// The view takes over from the style sheet (see above).
+painted.then(() => {
+    view.fit();
+    win.addEventListener('resize', view.scheduleFit);
+    if (win.visualViewport) {
+        win.visualViewport.addEventListener('resize', view.scheduleFit);
+        win.visualViewport.addEventListener('scroll', view.scheduleFit);
     }
-    grid.paint(changes, x, y);
-}
-const painted = whenPainted(win, doc);
-painted.then(() => input.focus());
+    doc.addEventListener('keydown', view.keyboardShown);
+    inputElement.addEventListener('input', view.keyboardShown);
+
+    // The drill's first screen, as the drill shows it at its first pause: runs of cells of
+    // one look, made when the page was built, for the grid to keep (its rows show them
+    // already). The drill starts as soon as the learner has seen it (and it is compiled);
+    // its clock counts from then: its first pause, its working time.
+    const first = doc.getElementById('first-screen');
+    if (first) {
+        const {cursor: [x, y], cells, reading: form} = JSON.parse(first.textContent);
+        first.remove();
+        grid.setReading(form);
+        const changes = [];
+        let at = 0;
+        for (const [count, look] of cells) {
+            for (const end = at + count; at < end; ++at) changes.push(at, look);
+        }
+        grid.paint(changes, x, y, true);
+    }
+    input.focus();
+});
 if (compiled) {
     drill.instantiateWasm = (imports, receive) => {
         Promise.all([compiled, painted])

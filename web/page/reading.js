@@ -71,6 +71,15 @@ export function lineOf(source, y) {
     return {look: look + (kind === kText ? ' text' : ''), at: from - 1, n: 0, html};
 }
 
+// Row y's line as drawn (lineOf), with a line where the ground changes from the row above,
+// which forced colours show.
+export function drawnLine(source, y) {
+    const line = lineOf(source, y);
+    const ground = (source.readings[y] >>> 2) & 15;
+    const above = y > 0 ? (source.readings[y - 1] >>> 2) & 15 : ground;
+    return above !== ground ? {...line, look: line.look + ' et'} : line;
+}
+
 // Cells from..to (1-based) of the row at `base`, in runs of one look; the cell at column
 // `cursor` (if any) a run of its own, the cursor's. Blanks on another background than the
 // ground (an entry field) hold together.
@@ -105,7 +114,14 @@ export function createReading({element}) {
     let cursorRow = -1; // the row the cursor was drawn in (0-based)
     let left = -1;      // the least column text rows start in: indents count from there
 
+    // The lines the page came with (its first screen, made when it was built), or new ones.
     function build() {
+        lines.push(...element.querySelectorAll('[data-line]'));
+        if (lines.length === kRows) {
+            lines.forEach((line, y) => { shown[y] = line.innerHTML; });
+            return;
+        }
+        lines.length = 0;
         const doc = element.ownerDocument;
         for (let y = 0; y < kRows; ++y) {
             const line = doc.createElement('div');
@@ -133,14 +149,10 @@ export function createReading({element}) {
             stale[cursorY] = 1;
             cursorRow = cursorY;
         }
-        let above = -1;
         for (let y = 0; y < kRows; ++y) {
-            const ground = (source.readings[y] >>> 2) & 15;
             if (stale[y]) {
                 stale[y] = 0;
-                const {look, at, n, html} = lineOf(source, y);
-                // Under forced colours a line marks where the ground changes.
-                const edged = above >= 0 && above !== ground ? look + ' et' : look;
+                const {look: edged, at, n, html} = drawnLine(source, y);
                 const line = lines[y];
                 if (line.className !== edged) line.className = edged;
                 const style = line.style;
@@ -151,7 +163,6 @@ export function createReading({element}) {
                     line.innerHTML = html;
                 }
             }
-            above = ground;
         }
     }
 

@@ -50,6 +50,19 @@ export class FakeElement {
         this.children.push(child);
         return child;
     }
+    // Descendants with a data attribute (`[data-name]`), the selectors the modules ask fakes.
+    querySelectorAll(selector) {
+        const wanted = selector.match(/^\[data-([a-z]+)\]$/)?.[1];
+        const found = [];
+        const walk = (element) => {
+            for (const child of element.children || []) {
+                if (wanted && child.dataset && wanted in child.dataset) found.push(child);
+                walk(child);
+            }
+        };
+        walk(this);
+        return found;
+    }
     setAttribute(attribute, value) {
         this.attributes[attribute] = String(value);
     }

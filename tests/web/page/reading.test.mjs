@@ -5,7 +5,7 @@ import { test } from 'node:test';
 
 import { readsAsText } from '../../../web/page/geometry.js';
 import { kBlank, kBlockRow, kDecoration, kText } from '../../../web/page/grid.js';
-import { createReading, lineOf } from '../../../web/page/reading.js';
+import { createReading, drawnLine, lineOf } from '../../../web/page/reading.js';
 import { FakeDocument, fakeGrid } from './fakes.mjs';
 
 // The markup's text as seen (no-break spaces as blanks) and its runs: [classes, text].
@@ -115,6 +115,10 @@ class Line {
     get innerHTML() {
         return this.markup;
     }
+    // The lines in it, as a page's first screen has them (the test's own, if any).
+    querySelectorAll() {
+        return this.lines ?? [];
+    }
 }
 
 test('the view draws only the rows that changed, and nothing while it does not show', () => {
@@ -138,6 +142,30 @@ test('the view draws only the rows that changed, and nothing while it does not s
     const drawn = lines.map((l, y) => l.writes - before[y]).flatMap((n, y) => (n > 0 ? [y] : []));
     assert.deepEqual(drawn, [16], 'the typed digit\'s row alone');
     assert.match(seen(lines[16].markup), /lösen \? +3 $/);
+});
+
+test('the view takes the lines the page came with and draws none of them again that is the same', () => {
+    const grid = fakeGrid();
+    grid.write(12, 3, '*'.repeat(62), { kind: kDecoration, fg: 15, bg: 3 });
+    grid.write(29, 8, 'Typ 1 - Prozentwert gesucht', { fg: 4, bg: 3 });
+    grid.at(3, 4);
+    const element = new Line();
+    // The page's first screen, as made when it was built; one line made otherwise.
+    element.lines = Array.from({ length: 25 }, (_, y) => {
+        const line = new Line();
+        line.dataset.line = String(y + 1);
+        line.markup = drawnLine(grid, y).html;
+        return line;
+    });
+    element.lines[7].markup = 'Typ 1';
+    const reading = createReading({ element });
+    reading.update(grid, [...Array(25).keys()]);
+    reading.setActive(true);
+    const drawn = element.lines.flatMap((l, y) => (l.writes > 0 ? [y] : []));
+    assert.deepEqual(drawn, [7], 'the line that differs alone');
+    assert.match(seen(element.lines[7].markup), /Typ 1 - Prozentwert gesucht/);
+    assert.equal(reading.line(2), element.lines[2], 'the page\'s own lines are the view\'s');
+    assert.match(element.lines[3].markup, /tcursor/, 'the cursor on its line');
 });
 
 test('the screen is read as text where 80 legible cells do not fit across the window', () => {
