@@ -70,7 +70,10 @@ function watchTitle() {
         const evaluating = document.querySelector('[data-row="23"]')?.textContent.includes('Arbeitszeit: ');
         if (evaluating && !seen.evaluating) seen.evaluations.push(performance.now());
         seen.evaluating = evaluating;
-        if ('box row 3' in seen.parts && !('box row 4' in seen.parts)) {
+        // (Only once the parser is past the screen: the page comes with it as markup, which
+        // a browser may parse in pieces, each a change.)
+        const parsed = document.getElementById('reading') !== null;
+        if (parsed && 'box row 3' in seen.parts && !('box row 4' in seen.parts)) {
             const now = screenLook();
             if (!seen.firstLooks.includes(now)) seen.firstLooks.push(now);
         }
