@@ -15,8 +15,8 @@ import { fileURLToPath } from 'node:url';
 
 import {
     answerFor, blinkingCursorFault, cell, cellFault, controlFault, dump, gridFault, kTypings,
-    lineBelow, pageUrl, playTwoTasks, readScreen, screenFault, sound, soundStub, switchesUnseen, textAt, waitFor,
-    waitForCursor, waitForScreen, waitForTask, waitForText,
+    lineBelow, pageUrl, playTwoTasks, readScreen, screenFault, sidewaysFault, sound, soundStub, switchesUnseen,
+    textAt, waitFor, waitForCursor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 import { launchEngine } from './engines.mjs';
 import { countColour, decodePng } from './pixels.mjs';
@@ -624,7 +624,7 @@ function focusedSwitch() {
 // each switch, which is in view (its border's pixels seen in a screenshot) with its focus
 // ring (the ring's pixels seen above and below it, where the window has the focus: always
 // in Chromium); the labels show the state. Then, through a whole drill, at every key wait
-// the switches are in view with the cursor above them.
+// the switches are in view with the cursor above them, and no text needs panning sideways.
 async function switchesAtHand() {
     const page = await engine.open({ width: 1242, height: 698, watch: [soundStub] });
     const { keys } = page;
@@ -662,10 +662,11 @@ async function switchesAtHand() {
 
     const atHand = async (what) => {
         let why = null;
-        for (const end = Date.now() + 5000; Date.now() < end && (why = await page.evaluate(switchesUnseen));) {
+        for (const end = Date.now() + 5000; Date.now() < end &&
+             (why = (await page.evaluate(switchesUnseen)) ?? (await page.evaluate(sidewaysFault)));) {
             await new Promise((resolve) => setTimeout(resolve, 50));
         }
-        assert.equal(why, null, `${what}: the switches at hand, the cursor above them`);
+        assert.equal(why, null, `${what}: the switches at hand, the cursor above them, no text to pan sideways`);
     };
     await atHand('the name prompt');
     await playTwoTasks(page, keys, { name: 'Ida', stars: '*'.repeat(3 + 12) }, atHand);

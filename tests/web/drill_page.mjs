@@ -614,3 +614,29 @@ export async function playTwoTasks(page, keys, learner, check, atEvaluation = as
     await keys.key('n');
     await waitForScreen(page, 'farewell', learner);
 }
+
+// In the page: why some text would need panning sideways to be read, or null. The grid
+// shows all 80 columns across the visible part of the window; the reading view has nothing
+// wider than that, and scrolls only up and down; the document never scrolls.
+export function sidewaysFault() {
+    const v = window.visualViewport;
+    const left = v.offsetLeft - 0.5;
+    const right = v.offsetLeft + v.width + 0.5;
+    if (window.scrollX !== 0 || document.scrollingElement.scrollLeft !== 0) return 'the document scrolled sideways';
+    const frame = document.getElementById('frame');
+    if (!frame.classList.contains('text')) {
+        const box = document.getElementById('screen').getBoundingClientRect();
+        return box.left >= left && box.right <= right ? null
+            : `the grid from ${box.left} to ${box.right}, the view from ${left} to ${right}`;
+    }
+    if (frame.scrollWidth > frame.clientWidth + 1 || frame.scrollLeft !== 0) {
+        return `the reading view ${frame.scrollWidth} px wide in ${frame.clientWidth}`;
+    }
+    for (const line of document.querySelectorAll('#reading > div, #reading .narrow')) {
+        const box = line.getBoundingClientRect();
+        if (box.width > 0 && (box.left < left || box.right > right || line.scrollWidth > line.clientWidth + 1)) {
+            return `'${line.textContent.trim().slice(0, 40)}' from ${box.left} to ${box.right} (${line.scrollWidth} px of text), the view from ${left} to ${right}`;
+        }
+    }
+    return null;
+}
