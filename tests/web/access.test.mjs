@@ -10,8 +10,8 @@ import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 
 import {
-    answerFor, dump, focusSeen, launchBrowser, openInChromium, pageUrl, readScreen, sound, soundStub, textAt,
-    startSeries, switchesUnseen, waitForCursor, waitForScreen, waitForTask, waitForText,
+    answerFor, dump, focusSeen, launchBrowser, openInChromium, pageUrl, readScreen, ringUnseen, sound, soundStub,
+    startSeries, switchesUnseen, tabAndLook, textAt, waitForCursor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 
 const url = pageUrl(process.argv[2] ?? process.env.PROZENT_PAGE);
@@ -567,15 +567,9 @@ test('at 110 % zoom on a window of 1366 x 768: Tab brings each switch into view,
 
     const reached = [];
     for (let i = 0; i < 4; ++i) {
-        await keys.press('Tab');
-        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-        const at = await focusSeen(page, cdp);
+        const at = await tabAndLook(page, keys, cdp);
         reached.push(at.id);
-        const { box, view } = at;
-        assert.ok(box.left - 3 >= view.left - 0.5 && box.right + 3 <= view.right + 0.5 &&
-                  box.top - 3 >= view.top - 0.5 && box.bottom + 3 <= view.bottom + 0.5,
-                  `${at.id} with its ring in view: ${JSON.stringify(at)}`);
-        assert.ok(at.seen >= at.least, `${at.id}: its focus ring in ${at.seen} pixels, not ${at.least}: ${JSON.stringify(at)}`);
+        assert.equal(ringUnseen(at), null);
         if (at.id === 'sound' || at.id === 'contrast') {
             const word = at.id === 'sound' ? 'Ton' : 'Kontrast';
             const earlier = await boxes();

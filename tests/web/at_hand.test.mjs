@@ -14,8 +14,8 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-    answerFor, dump, focusSeen, launchBrowser, openInChromium, pageUrl, playTwoTasks, readScreen, sidewaysFault,
-    soundStub, startSeries, switchesUnseen, waitForScreen,
+    answerFor, drag, dump, launchBrowser, openInChromium, pageUrl, playTwoTasks, readScreen, ringUnseen,
+    sidewaysFault, soundStub, startSeries, switchesUnseen, tabAndLook, waitForScreen,
 } from './drill_page.mjs';
 import { decodePng } from './pixels.mjs';
 
@@ -104,21 +104,6 @@ async function expectRowsSeen(page, rows, what) {
     assert.fail(`${what}: ${why}`);
 }
 
-// A finger drags from `from` to `to` and rests there before it lets go (no fling).
-async function drag(cdp, from, to, steps = 8) {
-    const t0 = Date.now() / 1000;
-    const at = (i) => ({ x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps });
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at(0)], timestamp: t0 });
-    for (let i = 1; i <= steps; ++i) {
-        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at(i)], timestamp: t0 + i * 0.016 });
-    }
-    // (The page may go by the events' own times or by its clock: the finger rests for both.)
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    const rest = Math.max(t0 + steps * 0.016 + 0.3, Date.now() / 1000);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at(steps)], timestamp: rest });
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [], timestamp: rest });
-}
-
 for (const size of kCases) {
     test(`${size.name}: at every key wait the switches at hand and no text to pan sideways; Tab reaches each switch, its focus ring seen`, async () => {
         const { context, page, keys, cdp, errors } = await openInChromium(browser, size.open, [soundStub]);
@@ -143,16 +128,10 @@ for (const size of kCases) {
         // Tab from the input reaches each switch, in view with its focus ring; back to the input.
         const switches = await page.evaluate(() => [...document.querySelectorAll('#switches button:not([hidden])')].map((b) => b.id));
         const reached = [];
-        for (const id of switches) {
-            await keys.press('Tab');
-            await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-            const at = await focusSeen(page, cdp);
+        for (let i = 0; i < switches.length; ++i) {
+            const at = await tabAndLook(page, keys, cdp);
             reached.push(at.id);
-            const { box, view } = at;
-            assert.ok(box.left - 3 >= view.left - 0.5 && box.right + 3 <= view.right + 0.5 &&
-                      box.top - 3 >= view.top - 0.5 && box.bottom + 3 <= view.bottom + 0.5,
-                      `${id} with its ring in view: ${JSON.stringify(at)}`);
-            assert.ok(at.seen >= at.least, `${id}: its focus ring in ${at.seen} pixels, not ${at.least}`);
+            assert.equal(ringUnseen(at), null);
         }
         assert.deepEqual(reached, switches);
         for (let i = 0; i < switches.length; ++i) await keys.press('Shift+Tab');
@@ -170,7 +149,7 @@ for (const size of kCases) {
             // (Short drags down, as a finger pulls the text down until it shows.)
             for (const [row, text] of [counts, [8, 'Du hast 2 Aufgaben bearbeitet.']]) {
                 for (let drags = 0; drags < 8 && await rowUnseen(page, row, text); ++drags) {
-                    await drag(cdp, { x: 200, y: 20 }, { x: 200, y: 60 });
+                    await drag(cdp, { x: 200, y: 20 }, { x: 200, y: 60 }, 8, true);
                     await page.waitForFunction(() => !document.getAnimations().some((a) => a instanceof CSSTransition));
                 }
                 await expectRowsSeen(page, [[row, text]], `'${text}' after short drags down`);

@@ -640,3 +640,40 @@ export function sidewaysFault() {
     }
     return null;
 }
+
+// A finger drags from `from` to `to` (CSS px), as the touch screen sends it: points 16 ms
+// apart; with `rest`, it rests there before it lets go (no fling).
+export async function drag(cdp, from, to, steps = 8, rest = false) {
+    const t0 = Date.now() / 1000;
+    const at = (i) => ({ x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at(0)], timestamp: t0 });
+    for (let i = 1; i <= steps; ++i) {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at(i)], timestamp: t0 + i * 0.016 });
+    }
+    let end = t0 + steps * 0.016;
+    if (rest) {
+        // (The page may go by the events' own times or by its clock: the finger rests for both.)
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        end = Math.max(end + 0.3, Date.now() / 1000);
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at(steps)], timestamp: end });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [], timestamp: end });
+}
+
+// Tab to the next control, two frames for it to come into view, and the control as the
+// learner sees it (see focusSeen).
+export async function tabAndLook(page, keys, cdp) {
+    await keys.press('Tab');
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    return focusSeen(page, cdp);
+}
+
+// Why a focused switch (focusSeen's answer) is not seen whole with its focus ring, or null.
+export function ringUnseen(at) {
+    const { box, view } = at;
+    if (box.left - 3 < view.left - 0.5 || box.right + 3 > view.right + 0.5 ||
+        box.top - 3 < view.top - 0.5 || box.bottom + 3 > view.bottom + 0.5) {
+        return `${at.id} with its ring beyond the view: ${JSON.stringify(at)}`;
+    }
+    return at.seen >= at.least ? null : `${at.id}: its focus ring in ${at.seen} pixels, not ${at.least}: ${JSON.stringify(at)}`;
+}

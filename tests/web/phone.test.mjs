@@ -15,7 +15,7 @@ import { after, before, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import {
-    answerFor, blinkingCursorFault, devices, dump, launchBrowser, openInChromium, pageUrl, readScreen,
+    answerFor, blinkingCursorFault, devices, drag, dump, launchBrowser, openInChromium, pageUrl, readScreen,
     sound, soundStub, startSeries, switchesUnseen, textAt, waitFor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 import { countColour, decodePng } from './pixels.mjs';
@@ -191,17 +191,8 @@ async function settledLayout(page) {
     return readLayout(page);
 }
 
-// --- Touch, as the touch screen sends it: points in CSS pixels, times 16 ms apart.
-
-async function drag(cdp, from, to, steps = 8) {
-    const t0 = Date.now() / 1000;
-    const at = (i) => ({ x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps });
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at(0)], timestamp: t0 });
-    for (let i = 1; i <= steps; ++i) {
-        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at(i)], timestamp: t0 + i * 0.016 });
-    }
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [], timestamp: t0 + steps * 0.016 });
-}
+// --- Touch, as the touch screen sends it: points in CSS pixels, times 16 ms apart (and the
+// drag of drill_page.mjs).
 
 async function doubleTap(cdp, point) {
     const t0 = Date.now() / 1000;
