@@ -339,7 +339,9 @@ export function createView({
         // blank cells there; else the work above the line.
         view.bar = view.pin;
         const whole = workView(view.height);
-        const at = !view.pin ? whole[0] : whole.find(overBlanks) ?? workView(view.height - view.pin)[0];
+        const reach = switchesReach();
+        const at = !view.pin ? whole[0]
+            : whole.find((spot) => overBlanks(spot, reach)) ?? workView(view.height - view.pin)[0];
         view.x = at.x;
         view.y = at.y;
         place(motion);
@@ -363,10 +365,10 @@ export function createView({
         return places;
     }
 
-    // Whether the switches' line, at the foot of a view at `at`, lies over blank cells only,
-    // clear of the cursor and of room to type right of it. Its switches keep to the view's
-    // right end (see place()); left of them and between them the line lets the screen show.
-    function overBlanks(at) {
+    // How far left of the view's right end the switches reach, with their focus ring's room:
+    // they keep to that end (see place()); left of them and between them the line lets the
+    // screen show.
+    function switchesReach() {
         let left = Infinity;
         let right = 0;
         for (const child of switches.children) {
@@ -375,7 +377,12 @@ export function createView({
             left = Math.min(left, control.offsetLeft);
             right = Math.max(right, control.offsetLeft + control.offsetWidth);
         }
-        const reach = right - left + kRing;
+        return right - left + kRing;
+    }
+
+    // Whether the switches' line, reaching `reach` CSS px, at the foot of a view at `at`,
+    // lies over blank cells only, clear of the cursor and of room to type right of it.
+    function overBlanks(at, reach) {
         const firstRow = Math.floor((at.y + view.height - view.pin) / view.row) + 1;
         const lastRow = Math.min(kRows, Math.ceil((at.y + view.height) / view.row));
         const end = at.x + view.width - kRing;
