@@ -60,11 +60,11 @@ const textButton = element('textview');
 const controls = [soundSwitch, element('contrast'), element('overview'), textButton];
 
 // The page comes with the drill's first screen as markup, sized by the style sheet as the
-// view sizes it: it shows before this script has done anything but this. The rest waits
-// for the frame that shows it, so as not to hold it back: the view takes over in the task
-// after it, where sizing (which lays the page out) costs that frame nothing, and the drill
-// is compiled in the background from then on (Emscripten's code, which follows this
-// script, asks for it through `Module`).
+// view sizes it: it shows before this script has done anything but ask for the frame after
+// it. All else waits for the frame that shows it, so as not to hold it back: the page's
+// parts are made and the view takes over in the task after it, where sizing (which lays the
+// page out) costs that frame nothing, and the drill is compiled in the background from then
+// on (Emscripten's code, which follows this script, asks for it through `Module`).
 const painted = whenPainted(win, doc);
 /** @type {{instantiateWasm?: Function, onAbort?: () => void}} */
 const drill = {};
@@ -76,59 +76,80 @@ const compiled = wasm ? painted.then(() => {
     return WebAssembly.compile(binary);
 }) : null;
 
-const reading = createReading({element: element('reading')});
-const grid = createGrid({
-    screenElement, cursor, movers: [cursor, element('caret')], drawn: (rows) => reading.update(grid, rows),
-});
-const field = createField(grid);
-const keys = createKeys();
-const speech = createSpeech({region: element('said'), grid, field});
-const sound = createSound({
-    button: soundSwitch,
-    screenElement,
-    makeAudio: () => {
-        const Context = win.AudioContext || /** @type {any} */ (win).webkitAudioContext;
-        return Context ? new Context() : null;
-    },
-    // A little after the frame, so that what else waits for that frame goes first; well
-    // within the time browsers count a key as the learner's gesture.
-    afterPaint: (then) => win.requestAnimationFrame(() => win.setTimeout(then, 50)),
-});
-const input = createInput({
-    element: inputElement,
-    doc,
-    field,
-    press: (key) => {
-        speech.keyPressed(key);
-        keys.push(key);
-    },
-    ownKeys: controls,
-    onKeyDown: sound.wake,
-});
-const view = createView({
-    win, doc, frame, again, hint: element('hint'), switches: element('switches'),
-    overviewButton: element('overview'), textButton, caret: element('caret'), input: inputElement, grid, reading,
-});
-createContrast({
-    button: element('contrast'),
-    frame,
-    preferred: !!(win.matchMedia && win.matchMedia('(prefers-contrast: more)').matches),
-});
-createGestures({
-    win, doc, view, input, inputElement, controls, onTap: sound.wake, restart: keys.wakeRestart,
-});
-// The input is focused as soon as the first frame has been painted, before the drill
-// starts (below): a screen reader finds it as the page finishes loading, and the frame has
-// laid the page out already, so focusing costs nothing more. The font is measured (and the
-// screen fitted to it, should it differ) in the drill's first calm moment.
-const measure = () => (win.requestIdleCallback || win.setTimeout)(() => view.setFont(measureFont(win, doc, frame)));
-const bridge = createBridge({
-    screenElement, again, grid, field, keys, speech, input, view, sound, now: () => performance.now(),
-    settled: measure,
-});
+// What the compiled drill calls (page.cpp), there once the page's parts are made: before
+// the drill is compiled.
+/** @type {ReturnType<typeof createBridge>['paint']} */ export let paint;
+/** @type {ReturnType<typeof createBridge>['read']} */ export let read;
+/** @type {ReturnType<typeof createBridge>['spoken']} */ export let spoken;
+/** @type {ReturnType<typeof createBridge>['takeKey']} */ export let takeKey;
+/** @type {ReturnType<typeof createBridge>['waitKey']} */ export let waitKey;
+/** @type {ReturnType<typeof createBridge>['sleepUntil']} */ export let sleepUntil;
+/** @type {ReturnType<typeof createBridge>['ring']} */ export let ring;
+/** @type {ReturnType<typeof createBridge>['hundredthsOfDay']} */ export let hundredthsOfDay;
+/** @type {ReturnType<typeof createBridge>['offerRestart']} */ export let offerRestart;
+/** @type {ReturnType<typeof createBridge>['shownAt']} */ export let shownAt;
 
-// The view takes over from the style sheet (see above).
-painted.then(() => {
+// The page's parts, joined.
+function makeParts() {
+    const reading = createReading({element: element('reading')});
+    const grid = createGrid({
+        screenElement, cursor, movers: [cursor, element('caret')], drawn: (rows) => reading.update(grid, rows),
+    });
+    const field = createField(grid);
+    const keys = createKeys();
+    const speech = createSpeech({region: element('said'), grid, field});
+    const sound = createSound({
+        button: soundSwitch,
+        screenElement,
+        makeAudio: () => {
+            const Context = win.AudioContext || /** @type {any} */ (win).webkitAudioContext;
+            return Context ? new Context() : null;
+        },
+        // A little after the frame, so that what else waits for that frame goes first; well
+        // within the time browsers count a key as the learner's gesture.
+        afterPaint: (then) => win.requestAnimationFrame(() => win.setTimeout(then, 50)),
+    });
+    const input = createInput({
+        element: inputElement,
+        doc,
+        field,
+        press: (key) => {
+            speech.keyPressed(key);
+            keys.push(key);
+        },
+        ownKeys: controls,
+        onKeyDown: sound.wake,
+    });
+    const view = createView({
+        win, doc, frame, again, hint: element('hint'), switches: element('switches'),
+        overviewButton: element('overview'), textButton, caret: element('caret'), input: inputElement, grid, reading,
+    });
+    createContrast({
+        button: element('contrast'),
+        frame,
+        preferred: !!(win.matchMedia && win.matchMedia('(prefers-contrast: more)').matches),
+    });
+    createGestures({
+        win, doc, view, input, inputElement, controls, onTap: sound.wake, restart: keys.wakeRestart,
+    });
+    // The font is measured (and the screen fitted to it, should it differ) in the drill's
+    // first calm moment.
+    const measure = () => (win.requestIdleCallback || win.setTimeout)(() => view.setFont(measureFont(win, doc, frame)));
+    const bridge = createBridge({
+        screenElement, again, grid, field, keys, speech, input, view, sound, now: () => performance.now(),
+        settled: measure,
+    });
+    ({paint, read, spoken, takeKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart, shownAt} = bridge);
+    return {reading, grid, input, view, bridge};
+}
+
+// The view takes over from the style sheet (see above). The input is focused as soon as the
+// first frame has been painted, before the drill starts (below): a screen reader finds it as
+// the page finishes loading, and the frame has laid the page out already, so focusing costs
+// nothing more.
+const parts = painted.then(() => {
+    const made = makeParts();
+    const {grid, input, view} = made;
     view.fit();
     win.addEventListener('resize', view.scheduleFit);
     if (win.visualViewport) {
@@ -155,11 +176,12 @@ painted.then(() => {
         grid.paint(changes, x, y, true);
     }
     input.focus();
+    return made;
 });
 if (compiled) {
     drill.instantiateWasm = (imports, receive) => {
-        Promise.all([compiled, painted])
-            .then(([module, at]) => {
+        Promise.all([compiled, painted, parts])
+            .then(([module, at, {bridge}]) => {
                 bridge.shown(at);
                 // In a task of its own, after what else waited for the paint.
                 return new Promise((resolve) => win.setTimeout(resolve)).then(() => instantiate(module, imports));
@@ -168,8 +190,6 @@ if (compiled) {
         return {};
     };
 }
-drill.onAbort = bridge.stopped;
-
-export const {
-    paint, read, spoken, takeKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart, shownAt,
-} = bridge;
+drill.onAbort = () => {
+    parts.then(({bridge}) => bridge.stopped());
+};
