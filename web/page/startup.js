@@ -28,12 +28,15 @@ export function instantiate(module, imports) {
 }
 
 // When the first screen was painted, on the page's clock (performance.now): the task right
-// after the frame that showed it, by when every engine has painted that frame (the same in
-// all of them, where a record of the first paint comes late or not at all); -1 for a hidden
-// page, which paints nothing, and for a page hidden before its first frame, which may never
-// make one: after `patience` ms the drill starts anyway. Whichever comes first calls the
-// other off, so that nothing wakes the page later (the learner may be sitting at the name
-// prompt by then).
+// after a frame, by when every engine has painted the screen (the same in all of them, where
+// a record of the first paint comes late or not at all); -1 for a hidden page, which paints
+// nothing, and for a page hidden before its first frame, which may never make one: after
+// `patience` ms the drill starts anyway. Whichever comes first calls the other off, so that
+// nothing wakes the page later (the learner may be sitting at the name prompt by then).
+// The page comes with its first screen, which a browser may paint before this script has
+// run, most of all a slow one (it paints while it is still reading the page): then the
+// frame awaited here is a later one, and the browser's record of its first contentful
+// paint, the first screen's, tells when the learner saw it.
 export function whenPainted(win, doc, patience = 3000) {
     return new Promise((resolve) => {
         if (doc.visibilityState === 'hidden') {
@@ -47,7 +50,9 @@ export function whenPainted(win, doc, patience = 3000) {
         }, patience);
         frame = win.requestAnimationFrame(() => win.setTimeout(() => {
             win.clearTimeout(giveUp);
-            resolve(win.performance.now());
+            const now = win.performance.now();
+            const first = win.performance.getEntriesByName?.('first-contentful-paint')[0];
+            resolve(first && first.startTime < now ? first.startTime : now);
         }));
     });
 }

@@ -8,13 +8,17 @@ import { test } from 'node:test';
 import { whenPainted } from '../../../web/page/startup.js';
 
 // A window on a virtual clock: timers and frames run as time is moved on.
-function fakeWindow() {
+// `paints`: the browser's record of its paints ({name, startTime}), as far as it has one.
+function fakeWindow(paints = []) {
     let now = 0;
     let next = 1;
     const timers = new Map();
     const callbacks = new Map();
     const win = {
-        performance: { now: () => now },
+        performance: {
+            now: () => now,
+            getEntriesByName: (wanted) => paints.filter((p) => p.name === wanted && p.startTime <= now),
+        },
         setTimeout(fn, ms = 0) {
             timers.set(next, { at: now + ms, fn });
             return next++;
@@ -63,6 +67,28 @@ test('the clock starts in the task after the first frame, and nothing wakes the 
     w.runUntil(20);
     assert.equal(await painted, 16);
     assert.equal(w.pending(), 0, 'a timer or frame still waits to run at the prompt');
+});
+
+test('a first screen painted before the script ran: the clock counts from that paint', async () => {
+    // A slow device paints the page's first screen at 40 ms while it reads the rest of the
+    // page; the script asks for a frame only then, and gets the next one.
+    const w = fakeWindow([{ name: 'first-paint', startTime: 38 }, { name: 'first-contentful-paint', startTime: 40 }]);
+    w.runUntil(90);
+    const painted = whenPainted(w.win, visible, 3000);
+    w.frame(106);
+    w.runUntil(110);
+    assert.equal(await painted, 40);
+    assert.equal(w.pending(), 0);
+});
+
+test('where the record of the first paint comes late or not at all, the task after the frame counts', async () => {
+    for (const paints of [[], [{ name: 'first-contentful-paint', startTime: 30 }]]) {
+        const w = fakeWindow(paints);
+        const painted = whenPainted(w.win, visible, 3000);
+        w.frame(16);
+        w.runUntil(20);
+        assert.equal(await painted, 16, JSON.stringify(paints));
+    }
 });
 
 test('a page that never paints starts after its patience, and no late frame runs then', async () => {
