@@ -194,10 +194,14 @@ function span(changes, opens, closes, what, moment = 't') {
 // The first screen's first paint: the frame that painted the title's first row, taken as
 // every later paint is (see watch.mjs), so that the time the browser needs to show a frame
 // counts at both ends of a span alike. The browser's first contentful paint tells whether
-// that frame was the first with content: it is, when the row was there before it.
+// that frame was the first with content: it is, when the row was there before it, or came
+// with the page's first content. Where the browser painted that before the watch saw it (a
+// slow device paints the first screen while it reads the rest of the page, and the watch's
+// observer runs after that), the first contentful paint is when the row was painted.
 function firstPaintOf(b) {
-    const contentful = b.firstPaint !== null && b.firstPaint >= b.firstRow.changed;
-    return { t: b.firstRow.painted, contentful, fcp: b.firstPaint };
+    const contentful = b.firstPaint !== null && (b.firstPaint >= b.firstRow.changed || b.firstRow.withFirstContent);
+    const t = contentful ? Math.min(b.firstPaint, b.firstRow.painted) : b.firstRow.painted;
+    return { t, contentful, fcp: b.firstPaint };
 }
 
 // Each step of the title painted: from the first paint to the name prompt, and the gaps
@@ -242,7 +246,7 @@ function measureStart(b, table, notes) {
     const title = titleTimes(b.changes, start.t);
     const work = workingTime(b.changes, start.t);
     const echo = keyEchoes(b);
-    table.navigation.samples.push(b.firstRow.painted);
+    table.navigation.samples.push(start.t);
     table.titleFromPaint.samples.push(title.fromPaint);
     table.titleGap.samples.push(title.smallestRowGap);
     table.titleRushed.samples.push(title.rushed);
@@ -252,8 +256,9 @@ function measureStart(b, table, notes) {
     table.workingTime.samples.push(work.shown - work.seen);
     notes.firstRowChanged.push(b.firstRow.changed);
     notes.contentful.push(start.contentful);
+    notes.fromContentful.push(start.t < b.firstRow.painted);
     if (start.contentful) {
-        notes.frameToContentful.push(start.fcp - start.t);
+        notes.frameToContentful.push(start.fcp - b.firstRow.painted);
         notes.titleFromContentful.push(title.fromPaint + start.t - start.fcp);
     }
     notes.firstKeyChanged.push(echo.firstChanged);
@@ -400,33 +405,52 @@ async function echoes(page, medianFigure, p99Figure) {
 // byte size of the page measured. What any page of that size costs the browser on this
 // machine, in the same state.
 
-function writeTrivialPage(size, dir) {
+// With `blinking`, a cursor under the name prompt's place that blinks as the page's does
+// (the same animation): what any page idling with a blinking cursor costs the browser.
+function writeTrivialPage(size, dir, blinking = false) {
     const row = (text) => text.padEnd(80, ' ');
     let rows = '';
     for (let y = 1; y <= 25; ++y) {
         const text = y === 3 ? row(`${' '.repeat(11)}${'*'.repeat(62)}`) : row('');
         rows += `<div data-row="${y}">${text}</div>`;
     }
+    const cursor = blinking
+        ? '<div style="position:absolute;left:200px;top:323px;width:10px;height:19px;' +
+          'animation:blink 1s step-end infinite"><div style="position:absolute;left:0;right:0;' +
+          'bottom:2px;height:2px;background:currentColor"></div></div>'
+        : '';
     const head = '<!DOCTYPE html><html lang="de"><head><meta charset="utf-8"><title>trivial</title>' +
         '<style>html,body{margin:0;background:#000;color:#aaa}#screen{font:16px monospace;' +
-        'white-space:pre;line-height:19px}</style></head><body><div id="screen">' + rows + '</div>' +
-        '<script type="application/octet-stream">';
+        'white-space:pre;line-height:19px}@keyframes blink{50%{opacity:0}}</style></head><body>' +
+        '<div id="screen">' + rows + '</div>' + cursor + '<script type="application/octet-stream">';
     const tail = '</script></body></html>\n';
     const pad = Math.max(0, size - Buffer.byteLength(head) - Buffer.byteLength(tail));
-    const file = path.join(dir, 'trivial.html');
+    const file = path.join(dir, blinking ? 'blinking.html' : 'trivial.html');
     writeFileSync(file, head + 'A'.repeat(pad) + tail);
     return pathToFileURL(file).href;
+}
+
+// The trivial page with its blinking cursor, idle as long after its start as the page at
+// its name prompt (the title's time and then kIdleSettleMs): its main-thread work.
+async function idleTrivial(browser, url, table) {
+    const { context, page, errors } = await openPage(browser, url);
+    await sleep(kTitleMs + kIdleSettleMs);
+    const idle = await measureIdle(browser, page);
+    table.idleWorkTrivial.samples.push(idle.work);
+    await context.close();
+    if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
 }
 
 // Navigation to the first row painted: the trivial page's, or, on a phone (`reading`), the
 // page's in the reading view.
 async function paintFirstRow(browser, url, cpu = 1, contextOptions = undefined, reading = false) {
     const { context, page, errors } = await openPage(browser, url, cpu, contextOptions, reading);
-    const painted = await withTimeout(page.waitForFunction(() => window.__bench.firstRow?.painted,
-        null, { polling: 10, timeout: kTimeout }).then((h) => h.jsonValue()), 'the first row');
+    const b = await withTimeout(page.waitForFunction(() => window.__bench.firstRow?.painted &&
+        window.__bench.firstPaint !== null && { firstRow: window.__bench.firstRow, firstPaint: window.__bench.firstPaint },
+    null, { polling: 10, timeout: kTimeout }).then((h) => h.jsonValue()), 'the first row');
     await context.close();
     if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
-    return painted;
+    return firstPaintOf(b).t;
 }
 
 // The first row in the other windows: the trivial page's and the page's, one after the other.
@@ -557,6 +581,7 @@ function newTable() {
         idleWork: figure('', 'Idle: main-thread work (a trace)', 'ms/s', 3, 0.3),
         idleTimersReading: figure('', 'The same in the reading view (390 x 844): timer callbacks', '', 0, 0),
         idleWorkReading: figure('', 'The reading view idle: main-thread work', 'ms/s', 3, 0.3),
+        idleWorkTrivial: figure('', 'A trivial page with a blinking cursor, idle: main-thread work', 'ms/s', 3, null),
     };
 }
 
@@ -632,7 +657,7 @@ function newNotes() {
     return {
         firstRowChanged: [], loading: { responseEnd: [], domInteractive: [], loaded: [] },
         spans: { title: [], right: [], wrong: [], farewell: [] }, changes: [], idle: { grid: [], reading: [] },
-        echoChanged: [], contentful: [], frameToContentful: [], titleFromContentful: [],
+        echoChanged: [], contentful: [], fromContentful: [], frameToContentful: [], titleFromContentful: [],
         firstKeyChanged: [], gaps: [], longGaps: [], work: [],
     };
 }
@@ -647,7 +672,9 @@ function startNotes(notes) {
     console.log(`first paint: the title's first row in the DOM ${m(notes.firstRowChanged)} ms after navigation; ` +
                 `its frame the first contentful paint in ${contentful} of ${notes.contentful.length} runs, ` +
                 `the browser's time of that paint ${Math.abs(offset).toFixed(1)} ms ${offset < 0 ? 'before' : 'after'} ` +
-                `the task after the frame (the title from it: ${m(notes.titleFromContentful)} ms)`);
+                `the task after the frame (the title from it: ${m(notes.titleFromContentful)} ms); ` +
+                `the first row timed by that paint, seen before the watch saw the row, in ` +
+                `${notes.fromContentful.filter(Boolean).length} runs`);
     console.log(`title: the 100 ms pauses painted ${m(notes.gaps)} ms apart (median), ${range(notes.gaps)}; ` +
                 `the 500 ms pauses ${range(notes.longGaps)}; first key: in the DOM ${m(notes.firstKeyChanged)} ms after key down`);
     console.log(`working time shown/since first paint, per run: ${work}`);
@@ -680,6 +707,7 @@ async function main() {
     table.size.samples.push(makeUp.size / 1024);
     const scratch = mkdtempSync(path.join(os.tmpdir(), 'prozent-trivial-'));
     const trivialUrl = writeTrivialPage(makeUp.size, scratch);
+    const blinkingUrl = writeTrivialPage(makeUp.size, scratch, true);
     const began = Date.now();
     for (let i = 1; i <= runs; ++i) {
         process.stderr.write(`run ${i} of ${runs}: trivial page`);
@@ -688,11 +716,13 @@ async function main() {
         const b = await playDrill(browser, url);
         measureDrill(b, table, notes);
         table.trivial.samples.push(trivial);
-        table.trivialRatio.samples.push(b.firstRow.painted / trivial);
+        table.trivialRatio.samples.push(firstPaintOf(b).t / trivial);
         process.stderr.write(', prompt');
         await playPrompt(browser, url, table, notes);
         process.stderr.write(', prompt on a phone');
         await playPrompt(browser, url, table, notes, true);
+        process.stderr.write(', a trivial page idle');
+        await idleTrivial(browser, blinkingUrl, table);
         await firstRowElsewhere(browser, url, trivialUrl, 1, table);
         process.stderr.write(`; CPU ${kSlowCpu}x: trivial page`);
         const slowTrivial = await paintFirstRow(browser, trivialUrl, kSlowCpu);
@@ -700,7 +730,7 @@ async function main() {
         const s = await playDrill(browser, url, { cpu: kSlowCpu, tasks: 1, farewell: false });
         measureStart(s, slow, slowNotes);
         slow.trivial.samples.push(slowTrivial);
-        slow.trivialRatio.samples.push(s.firstRow.painted / slowTrivial);
+        slow.trivialRatio.samples.push(firstPaintOf(s).t / slowTrivial);
         await firstRowElsewhere(browser, url, trivialUrl, kSlowCpu, slow);
         process.stderr.write('\n');
     }
@@ -743,7 +773,7 @@ async function main() {
     startNotes(slowNotes);
     console.log('');
     console.log(`median of ${runs} runs each; /goal is the median divided by an upper goal (1.000 or less meets it); ` +
-                'a paint is timed at the task after the frame that showed the change, the first paint as every other; ' +
+                'a paint is timed at the task after the frame that showed the change, the first paint as every other (or by the browser\'s first contentful paint, where that came first); ' +
                 `first key: the first key the page gets, the name's K as soon as the prompt waits, ` +
                 `later keys the rest of the name and ${kLaterPairs} pairs of x and Backspace; ` +
                 `the working time is shown in whole seconds`);

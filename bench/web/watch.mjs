@@ -20,7 +20,7 @@ export function watch(reading = false) {
     // reached the end of a session (data-state restart or stopped); echoes: {key, n,
     // changed, painted} for the n-th key down, n counted from the page's start.
     const b = {
-        timerCallbacks: 0, messages: 0, changes: [], echoes: [], firstRow: null, firstPaint: null,
+        timerCallbacks: 0, messages: 0, changes: [], echoes: [], firstRow: null, firstPaint: null, contentSeen: false,
         keys: 0, pendingKey: null, waiters: [], echoWaiters: [],
     };
     window.__bench = b;
@@ -88,9 +88,12 @@ export function watch(reading = false) {
             afterPaint((p) => { change.painted = p; });
         }
         if (!b.firstRow && firstRowIn(text)) {
-            b.firstRow = { changed: t };
+            // withFirstContent: the row was there when the page's content was first seen
+            // (the browser may have painted it before this observer ran).
+            b.firstRow = { changed: t, withFirstContent: !b.contentSeen };
             afterPaint((p) => { b.firstRow.painted = p; });
         }
+        if (text.trim() !== '') b.contentSeen = true;
         // A key's echo: the first change of the rows after its key down.
         if (b.pendingKey !== null && moved) {
             const { t: key, n } = b.pendingKey;
