@@ -5,7 +5,7 @@
 // a laptop's window and on an upright phone, 390 x 844, where the page shows the reading view),
 // the pauses against their stated sums, the working time the evaluation shows against the
 // time since the first screen was painted, and the work done while the drill waits for a
-// key. The start, the title, the first key and the working time once more with the CPU
+// key (beside the trivial page's with a blinking cursor). The start, the title, the first key and the working time once more with the CPU
 // slowed down 4 times, as on a slow device. Each figure is the median over several runs
 // with its spread, beside its goal. A measurement, not a test: a missed goal does not
 // change the exit status (only a session that cannot be played does).
