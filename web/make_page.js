@@ -1,5 +1,5 @@
-// Puts the compiled drill (its JavaScript and its WebAssembly, the latter as a data: URL in
-// a script element that never runs), its first screen (from FIRST: the drill run under node
+// Puts the compiled drill (its JavaScript and its WebAssembly, the latter as text in a
+// script element that never runs: wasmText below), its first screen (from FIRST: the drill run under node
 // up to its first pause; as data for the script, and as markup with its style, which shows
 // before the script runs: first_markup.mjs) and the style into the page shell, with a
 // Content-Security-Policy that allows the script and the style by hash and nothing else,
@@ -14,6 +14,29 @@ const path = require('path');
 
 const hash = (text) =>
     `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+
+// The WebAssembly as text: its size, a colon, and each 4 bytes (the last padded with zeros)
+// as 5 digits in base 85, the most significant first, taken from the printable ASCII
+// characters but < > & ' " \ ` (so no "</script" nor "<!--" can come of them). A quarter
+// more than the bytes, where base64 takes a third more. page/startup.js decodes it.
+const kDigits = [...Array(94)].map((_, i) => String.fromCharCode(33 + i))
+    .filter((c) => !'<>&\'"\\`'.includes(c)).slice(0, 85).join('');
+
+function wasmText(bytes) {
+    const padded = Buffer.alloc(Math.ceil(bytes.length / 4) * 4);
+    bytes.copy(padded);
+    const groups = [];
+    for (let at = 0; at < padded.length; at += 4) {
+        let n = padded.readUInt32BE(at);
+        const group = new Array(5);
+        for (let k = 4; k >= 0; --k) {
+            group[k] = kDigits[n % 85];
+            n = Math.floor(n / 85);
+        }
+        groups.push(group.join(''));
+    }
+    return `${bytes.length}:${groups.join('')}`;
+}
 
 // Inline text ends at the first "</script" or "</style"; "<!--" changes how a script is read.
 function checkInline(name, text, end) {
@@ -38,7 +61,8 @@ function makePage({
     const style = sheet.replace(textQuery, firstMarkup.textQuery) + firstMarkup.style;
     checkInline('style', style, '</style');
     for (const text of [script, firstScreen, ...scripts]) checkInline('script', text, '</script');
-    const wasm = 'data:application/wasm;base64,' + wasmBytes.toString('base64');
+    const wasm = wasmText(wasmBytes);
+    checkInline('WebAssembly', wasm, '</script');
     const directives = {
         'default-src': ["'none'"],
         'script-src': [hash(script), ...scripts.map(hash), "'wasm-unsafe-eval'"],
@@ -93,7 +117,7 @@ function readParts(shellFile, styleFile, scriptFile, wasmFile, firstFile) {
     };
 }
 
-module.exports = {makePage, readParts, hash};
+module.exports = {makePage, readParts, hash, wasmText};
 
 if (require.main === module) {
     const [shellFile, styleFile, scriptFile, wasmFile, firstFile, outFile] = process.argv.slice(2);
@@ -117,6 +141,6 @@ if (require.main === module) {
     const pageBytes = Buffer.byteLength(page);
     const scriptBytes = Buffer.byteLength(parts.script);
     console.log(`${outFile}: ${kib(pageBytes)} = WebAssembly ${kib(parts.wasmBytes.length)} as ` +
-                `base64 ${kib(wasm.length)} + JavaScript ${kib(scriptBytes)}` +
+                `text ${kib(wasm.length)} + JavaScript ${kib(scriptBytes)}` +
                 ` + style and shell ${kib(pageBytes - wasm.length - scriptBytes)}`);
 }

@@ -19,6 +19,7 @@ import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { kChromium, launchBrowser, pageUrl } from '../../tests/web/drill_page.mjs';
+import { decodeWasm } from '../../web/page/startup.js';
 import { watch } from './watch.mjs';
 
 // Stated durations: the sums of the drill's pauses between the two screens that bound
@@ -471,15 +472,14 @@ function pageMakeUp(file) {
     const html = readFileSync(file, 'latin1');
     const size = statSync(file).size;
     let wasm = null;
-    for (const m of html.matchAll(/data:application\/[a-z-]+;base64,([A-Za-z0-9+/=]+)/g)) {
-        const bytes = Buffer.from(m[1], 'base64');
-        if (bytes.subarray(0, 4).toString('latin1') === '\0asm') {
-            wasm = { base64: m[1].length, bytes: bytes.length };
-        }
+    const found = html.match(/<script id="wasm" type="application\/wasm">([^<]*)<\/script>/);
+    if (found) {
+        const bytes = Buffer.from(decodeWasm(found[1]));
+        if (bytes.subarray(0, 4).toString('latin1') === '\0asm') wasm = { text: found[1].length, bytes: bytes.length };
     }
     let script = 0;
     for (const m of html.matchAll(/<script[^>]*>([\s\S]*?)<\/script>/g)) script += m[1].length;
-    const glue = script - (wasm?.base64 ?? 0);
+    const glue = script - (wasm?.text ?? 0);
     return { size, wasm, glue, shell: size - script, gzip: gzipSync(readFileSync(file)).length };
 }
 
@@ -743,14 +743,14 @@ async function main() {
     firstRowRuns(table);
     const m = (v) => median(v);
     const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
-    console.log(`page: ${kib(makeUp.size)} = WebAssembly ${makeUp.wasm ? `${kib(makeUp.wasm.bytes)} (as base64 ${kib(makeUp.wasm.base64)})` : 'not found'}` +
+    console.log(`page: ${kib(makeUp.size)} = WebAssembly ${makeUp.wasm ? `${kib(makeUp.wasm.bytes)} (as text ${kib(makeUp.wasm.text)})` : 'not found'}` +
                 ` + JavaScript ${kib(makeUp.glue)} + HTML and CSS ${kib(makeUp.shell)}; ${kib(makeUp.gzip)} gzipped`);
     if (growth.why) {
         console.log(`ASYNCIFY: not measured (${growth.why})`);
     } else if (makeUp.wasm) {
         const dw = makeUp.wasm.bytes - growth.wasm;
         console.log(`ASYNCIFY: the WebAssembly ${kib(makeUp.wasm.bytes)} against ${kib(growth.wasm)} without it ` +
-                    `(+${kib(dw)}, +${((100 * dw) / growth.wasm).toFixed(0)} %; +${kib(Math.ceil(dw / 3) * 4)} as base64); ` +
+                    `(+${kib(dw)}, +${((100 * dw) / growth.wasm).toFixed(0)} %; +${kib(Math.ceil(dw / 4) * 5)} as text); ` +
                     `Emscripten's JavaScript ${kib(growth.glue)} without it`);
     }
     console.log(`pauses measured: title ${m(notes.spans.title).toFixed(1)} ms, RICHTIG ${m(notes.spans.right).toFixed(1)} ms, ` +

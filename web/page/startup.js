@@ -1,15 +1,29 @@
-// The start: the compiled drill, in the page as a data: URL in base64 in a script element
-// that is never run, so that it needs no request; and the moment the learner first saw the
-// drill's screen, from which its clock counts.
+// The start: the compiled drill, in the page as text in a script element that is never
+// run, so that it needs no request; and the moment the learner first saw the drill's
+// screen, from which its clock counts.
 
-export function decodeWasm(dataUrl) {
-    const base64 = dataUrl.slice(dataUrl.indexOf(',') + 1).trim();
-    const from = /** @type {any} */ (Uint8Array).fromBase64;
-    if (from) return from(base64);
-    const bytes = atob(base64);
-    const binary = new Uint8Array(bytes.length);
-    for (let i = 0; i < bytes.length; ++i) binary[i] = bytes.charCodeAt(i);
-    return binary;
+// The WebAssembly from the text the page was built with (make_page.js): its size, a colon,
+// and each 4 bytes as 5 digits in base 85, the most significant first.
+const kDigits = [...Array(94)].map((_, i) => String.fromCharCode(33 + i))
+    .filter((c) => !'<>&\'"\\`'.includes(c)).slice(0, 85).join('');
+
+/** @param {string} text */
+export function decodeWasm(text) {
+    const colon = text.indexOf(':');
+    const size = Number(text.slice(0, colon));
+    const digits = text.slice(colon + 1).trim();
+    const value = new Uint8Array(128);
+    for (let i = 0; i < kDigits.length; ++i) value[kDigits.charCodeAt(i)] = i;
+    const bytes = new Uint8Array(Math.ceil(size / 4) * 4);
+    for (let at = 0, out = 0; out < bytes.length; at += 5, out += 4) {
+        let n = 0;
+        for (let k = 0; k < 5; ++k) n = n * 85 + value[digits.charCodeAt(at + k)];
+        bytes[out] = n >>> 24;
+        bytes[out + 1] = n >>> 16;
+        bytes[out + 2] = n >>> 8;
+        bytes[out + 3] = n;
+    }
+    return bytes.subarray(0, size);
 }
 
 // The drill from its compiled module: at once, or where a browser will not instantiate this

@@ -1,11 +1,31 @@
-// When the drill's clock starts: the task right after the frame that showed the first
-// screen, or, should no frame come (a page hidden before its first one), after the page's
-// patience. Either way nothing is left to wake the page later, when the learner may be
-// sitting at the name prompt.
+// The start: the WebAssembly as the page carries it, as text, back to its bytes; and when
+// the drill's clock starts: the task right after the frame that showed the first screen
+// (or the browser's record of that paint, where it came first), or, should no frame come (a
+// page hidden before its first one), after the page's patience. Either way nothing is left
+// to wake the page later, when the learner may be sitting at the name prompt.
 import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
 import { test } from 'node:test';
 
-import { whenPainted } from '../../../web/page/startup.js';
+import { decodeWasm, whenPainted } from '../../../web/page/startup.js';
+
+const { wasmText } = createRequire(import.meta.url)('../../../web/make_page.js');
+
+test('the WebAssembly comes back byte for byte from its text, which cannot end its script element', () => {
+    const random = Buffer.alloc(4099);
+    for (let i = 0; i < random.length; ++i) random[i] = (i * 2654435761) >>> 13;
+    const cases = [
+        Buffer.alloc(0), Buffer.from([0]), Buffer.from([0, 97, 115]), Buffer.from([0, 97, 115, 109]),
+        Buffer.from([0, 97, 115, 109, 1]), Buffer.alloc(9, 0xff), random,
+    ];
+    for (const bytes of cases) {
+        const text = wasmText(bytes);
+        assert.deepEqual(Buffer.from(decodeWasm(`\n${text}\n`)), bytes, `${bytes.length} bytes`);
+        assert.match(text, /^\d+:[!-~]*$/);
+        assert.doesNotMatch(text, /[<>&'"\\`]/);
+        assert.ok(text.length <= 1.25 * bytes.length + 12, `${text.length} characters for ${bytes.length} bytes`);
+    }
+});
 
 // A window on a virtual clock: timers and frames run as time is moved on.
 // `paints`: the browser's record of its paints ({name, startTime}), as far as it has one.
