@@ -1,9 +1,9 @@
 // Puts the compiled drill (its JavaScript and its WebAssembly, the latter as text in a
-// script element that never runs: wasmText below), its first screen (from FIRST: the drill run under node
-// up to its first pause; as data for the script, and as markup with its style, which shows
-// before the script runs: first_markup.mjs) and the style into the page shell, with a
-// Content-Security-Policy that allows the script and the style by hash and nothing else,
-// and the licence in a comment, so that a copy of the page carries it.
+// script element that never runs: wasmText below), its first screen (from FIRST: the drill
+// run under node up to its first pause; as data for the script, and as markup with its
+// style, which shows before the script runs: first_markup.mjs) and the style into the page
+// shell, with a Content-Security-Policy that allows the script and the style by hash and
+// nothing else, and the licence in a comment, so that a copy of the page carries it.
 //   node make_page.js SHELL STYLE SCRIPT WASM FIRST OUT
 // make_site.js builds the served form of the page through makePage() too.
 'use strict';
