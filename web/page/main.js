@@ -78,16 +78,7 @@ const compiled = wasm ? painted.then(() => {
 
 // What the compiled drill calls (page.cpp), there once the page's parts are made: before
 // the drill is compiled.
-/** @type {ReturnType<typeof createBridge>['paint']} */ export let paint;
-/** @type {ReturnType<typeof createBridge>['read']} */ export let read;
-/** @type {ReturnType<typeof createBridge>['spoken']} */ export let spoken;
-/** @type {ReturnType<typeof createBridge>['takeKey']} */ export let takeKey;
-/** @type {ReturnType<typeof createBridge>['waitKey']} */ export let waitKey;
-/** @type {ReturnType<typeof createBridge>['sleepUntil']} */ export let sleepUntil;
-/** @type {ReturnType<typeof createBridge>['ring']} */ export let ring;
-/** @type {ReturnType<typeof createBridge>['hundredthsOfDay']} */ export let hundredthsOfDay;
-/** @type {ReturnType<typeof createBridge>['offerRestart']} */ export let offerRestart;
-/** @type {ReturnType<typeof createBridge>['shownAt']} */ export let shownAt;
+export let paint, read, spoken, takeKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart, shownAt;
 
 // The page's parts, joined.
 function makeParts() {
