@@ -23,8 +23,8 @@ namespace prozent {
 class PauseChain {
   public:
     // A pause that starts within this much after the one before has woken the drill
-    // continues its chain...
-    static constexpr double kChainSlackMs = 20;
+    // continues its chain (a slow device takes tens of milliseconds to draw a step)...
+    static constexpr double kChainSlackMs = 150;
     // ...unless that wake came this much or more after its deadline (a page in the
     // background, whose timers the browser holds back): then the animation goes on from
     // now, not in a rush.

@@ -38,21 +38,26 @@ TEST(PauseChain, TheTitleLastsItsTwoSecondsFromItsPaintHoweverLateTheDrillStarts
     struct Case {
         double start; // when the drill asks for its first pause, the paint at 1000
         double end;   // when the title's last pause ends
+        double work;  // ms the drill draws after each pause
     };
     const Case cases[] = {
-        {1000, 3000}, // at once
-        {1090, 3000}, // within its first pause
-        {1250, 3000}, // 150 ms late: made up on the half-second steps
-        {1600, 3000}, // 500 ms late: all of both made up, half of each
-        {1800, 3200}, // later still: what half of each cannot make up shows
+        {1000, 3000, 1}, // at once
+        {1090, 3000, 1}, // within its first pause
+        {1250, 3000, 1}, // 150 ms late: made up on the half-second steps
+        {1600, 3000, 1}, // 500 ms late: all of both made up, half of each
+        {1800, 3200, 1}, // later still: what half of each cannot make up shows
+        // A slow device: drawing a step takes tens of milliseconds, and the drill starts
+        // 300 ms late. The drawing does not add up, and the start is made up.
+        {1300, 3000, 40},
     };
     for (const Case& c : cases) {
         PauseChain chain(1000);
-        const Wakes r = run(chain, c.start, kTitle);
+        const Wakes r = run(chain, c.start, kTitle, c.work);
         // (Within the 3 ms the drill spends drawing after its first pause and before the
         // two long ones.)
-        EXPECT_NEAR(r.wakes.back(), c.end, 3) << "start " << c.start;
-        EXPECT_GE(r.smallest_step, 100) << "start " << c.start << ": the rows keep their steps";
+        EXPECT_NEAR(r.wakes.back(), c.end, 3) << "start " << c.start << ", drawing " << c.work;
+        EXPECT_GE(r.smallest_step, 100)
+            << "start " << c.start << ", drawing " << c.work << ": the rows keep their steps";
     }
 }
 
