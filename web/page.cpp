@@ -113,6 +113,7 @@ Key Page::read_key() {
 }
 
 void Page::delay(int ms) {
+    pauses_.seen(prozent_shown_at());
     prozent_sleep_until(pauses_.due(ms, emscripten_get_now()));
     pauses_.woke(emscripten_get_now());
 }

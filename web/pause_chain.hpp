@@ -33,7 +33,22 @@ class PauseChain {
     static constexpr int kLongPauseMs = 300;
 
     // `shown_at`: when the page painted the drill's first screen, or -1 (none painted).
-    explicit PauseChain(double shown_at) : shown_at_(shown_at) {}
+    explicit PauseChain(double shown_at) : shown_at_(shown_at), origin_(shown_at) {}
+
+    // The first screen turns out to have been seen at `at`, before `shown_at` (the browser
+    // tells that late): until the chain first breaks, its pauses count from then.
+    void seen(double at) {
+        if (origin_ < 0 || at < 0 || at >= origin_) return;
+        const double earlier = origin_ - at;
+        origin_ = at;
+        if (shown_at_ >= 0) {
+            shown_at_ = at;
+        } else if (late_from_ >= 0) {
+            late_from_ -= earlier;
+        } else {
+            behind_ += earlier;
+        }
+    }
 
     // The deadline of a pause of `ms` that the drill asks for at `now`.
     double due(int ms, double now) {
@@ -69,6 +84,7 @@ class PauseChain {
     void broken() {
         chained_ = false;
         shown_at_ = -1;
+        origin_ = -1;
         late_from_ = -1;
     }
 
@@ -84,6 +100,7 @@ class PauseChain {
     }
 
     double shown_at_;
+    double origin_;         // when the first screen was seen, until the chain first breaks
     double due_ = 0;        // where the last pause was due to end
     double woke_ = 0;       // when the page woke the drill after it
     double behind_ = 0;     // how far the chain is behind its deadlines, not yet made up

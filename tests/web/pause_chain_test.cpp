@@ -91,6 +91,27 @@ TEST(PauseChain, ARowWokenMoreThanHalfAStepLateIsMadeUpOnTheLongPauses) {
     EXPECT_DOUBLE_EQ(wakes.back(), 3000);
 }
 
+TEST(PauseChain, AFirstPaintReportedLateMovesTheTitlesEndUntilAKeyIsRead) {
+    // The page thought it showed the first screen at 1040; the browser tells later that it
+    // was seen at 1000: before the first pause, before the second, or during the rows.
+    for (const std::size_t told : {0U, 1U, 5U}) {
+        PauseChain chain(1040);
+        double now = 1040;
+        for (std::size_t i = 0; i < kTitle.size(); ++i) {
+            if (i >= told) chain.seen(1000);
+            now = std::max(now, chain.due(kTitle[i], now));
+            chain.woke(now);
+            now += 1;
+        }
+        EXPECT_NEAR(now - 1, 3000, 3) << "told before pause " << told;
+    }
+    PauseChain chain(1040);
+    run(chain, 1040, kTitle);
+    chain.broken();
+    chain.seen(1000);
+    EXPECT_DOUBLE_EQ(chain.due(500, 9000), 9500) << "after a key read the title is over";
+}
+
 TEST(PauseChain, AFirstPauseHeldBackInTheBackgroundIsNotMadeUpLater) {
     // The page hidden during the first pause: the browser wakes the drill seconds late.
     PauseChain chain(1000);

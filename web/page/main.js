@@ -44,7 +44,7 @@ import {createKeys} from './keys.js';
 import {createReading} from './reading.js';
 import {createSound} from './sound.js';
 import {createSpeech} from './speech.js';
-import {decodeWasm, instantiate, whenPainted} from './startup.js';
+import {decodeWasm, instantiate, seenAt, whenPainted} from './startup.js';
 import {createView} from './view.js';
 
 const doc = document;
@@ -130,7 +130,10 @@ function makeParts() {
         screenElement, again, grid, field, keys, speech, input, view, sound, now: () => performance.now(),
         settled: measure,
     });
-    ({paint, read, spoken, takeKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart, shownAt} = bridge);
+    ({paint, read, spoken, takeKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart} = bridge);
+    // Asked at each pause: the browser may tell only later that it showed the first screen
+    // before the frame the page awaited.
+    shownAt = () => seenAt(win, bridge.shownAt());
     return {reading, grid, input, view, bridge};
 }
 

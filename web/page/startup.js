@@ -11,13 +11,15 @@ const kDigits = [...Array(94)].map((_, i) => String.fromCharCode(33 + i))
 export function decodeWasm(text) {
     const colon = text.indexOf(':');
     const size = Number(text.slice(0, colon));
-    const digits = text.slice(colon + 1).trim();
+    // The digits as bytes (ASCII) and the loop unrolled: it runs once, mostly before the
+    // engine has optimised it, and on a slow device that halves its time.
+    const digits = new TextEncoder().encode(text.slice(colon + 1).trim());
     const value = new Uint8Array(128);
     for (let i = 0; i < kDigits.length; ++i) value[kDigits.charCodeAt(i)] = i;
     const bytes = new Uint8Array(Math.ceil(size / 4) * 4);
     for (let at = 0, out = 0; out < bytes.length; at += 5, out += 4) {
-        let n = 0;
-        for (let k = 0; k < 5; ++k) n = n * 85 + value[digits.charCodeAt(at + k)];
+        const n = (((value[digits[at]] * 85 + value[digits[at + 1]]) * 85 + value[digits[at + 2]]) * 85 +
+                   value[digits[at + 3]]) * 85 + value[digits[at + 4]];
         bytes[out] = n >>> 24;
         bytes[out + 1] = n >>> 16;
         bytes[out + 2] = n >>> 8;
@@ -64,9 +66,15 @@ export function whenPainted(win, doc, patience = 3000) {
         }, patience);
         frame = win.requestAnimationFrame(() => win.setTimeout(() => {
             win.clearTimeout(giveUp);
-            const now = win.performance.now();
-            const first = win.performance.getEntriesByName?.('first-contentful-paint')[0];
-            resolve(first && first.startTime < now ? first.startTime : now);
+            resolve(seenAt(win, win.performance.now()));
         }));
     });
+}
+
+// When the learner first saw the page, where the frame at `at` showed its first screen: the
+// browser's first contentful paint if that came before (the browser may keep its record
+// back for a few frames; asked again later, it tells), otherwise `at`.
+export function seenAt(win, at) {
+    const first = win.performance.getEntriesByName?.('first-contentful-paint')[0];
+    return first && first.startTime < at ? first.startTime : at;
 }

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { test } from 'node:test';
 
-import { decodeWasm, whenPainted } from '../../../web/page/startup.js';
+import { decodeWasm, seenAt, whenPainted } from '../../../web/page/startup.js';
 
 const { wasmText } = createRequire(import.meta.url)('../../../web/make_page.js');
 
@@ -28,7 +28,8 @@ test('the WebAssembly comes back byte for byte from its text, which cannot end i
 });
 
 // A window on a virtual clock: timers and frames run as time is moved on.
-// `paints`: the browser's record of its paints ({name, startTime}), as far as it has one.
+// `paints`: the browser's record of its paints ({name, startTime, recorded}), each there from
+// `recorded` (its startTime if none).
 function fakeWindow(paints = []) {
     let now = 0;
     let next = 1;
@@ -37,7 +38,7 @@ function fakeWindow(paints = []) {
     const win = {
         performance: {
             now: () => now,
-            getEntriesByName: (wanted) => paints.filter((p) => p.name === wanted && p.startTime <= now),
+            getEntriesByName: (wanted) => paints.filter((p) => p.name === wanted && (p.recorded ?? p.startTime) <= now),
         },
         setTimeout(fn, ms = 0) {
             timers.set(next, { at: now + ms, fn });
@@ -109,6 +110,21 @@ test('where the record of the first paint comes late or not at all, the task aft
         w.runUntil(20);
         assert.equal(await painted, 16, JSON.stringify(paints));
     }
+});
+
+test('a record of the first paint kept back past the frame still starts the clock at that paint', async () => {
+    // A slow device painted the first screen at 40 ms, but records it only at 130 ms: after
+    // the frame the script awaited (106 ms), before the drill starts (150 ms).
+    const w = fakeWindow([{ name: 'first-contentful-paint', startTime: 40, recorded: 130 }]);
+    w.runUntil(90);
+    const painted = whenPainted(w.win, visible, 3000);
+    w.frame(106);
+    w.runUntil(110);
+    const at = await painted;
+    assert.equal(at, 106, 'no record yet in the task after the frame');
+    w.runUntil(150);
+    assert.equal(seenAt(w.win, at), 40, 'the record, once there, when the drill starts');
+    assert.equal(seenAt(w.win, -1), -1, 'nothing painted, no start to move');
 });
 
 test('a page that never paints starts after its patience, and no late frame runs then', async () => {
