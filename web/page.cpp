@@ -31,6 +31,10 @@ EM_ASYNC_JS(int, prozent_wait_key, (), {
 EM_ASYNC_JS(void, prozent_sleep_until, (double deadline), {
     await page.sleepUntil(deadline);
 });
+// How long what the drill draws now takes to show, in ms (page/lead.js).
+EM_JS(double, prozent_lead, (), {
+    return page.lead();
+});
 EM_JS(void, prozent_ring, (), {
     page.ring();
 });
@@ -112,10 +116,14 @@ Key Page::read_key() {
     return {static_cast<char32_t>(bits & 0x1FFFFFU), static_cast<unsigned char>(bits >> 21)};
 }
 
+// The title's pauses count from when its first screen was seen, and so their deadlines are
+// when each step is to show: what the drill draws now shows `lead` ms later, and so it is
+// woken that much ahead. Later pauses count from when the drill drew.
 void Page::delay(int ms) {
     pauses_.seen(prozent_shown_at());
-    prozent_sleep_until(pauses_.due(ms, emscripten_get_now()));
-    pauses_.woke(emscripten_get_now());
+    const double lead = pauses_.from_paint() ? prozent_lead() : 0;
+    prozent_sleep_until(pauses_.due(ms, emscripten_get_now() + lead) - lead);
+    pauses_.woke(emscripten_get_now() + lead);
 }
 
 // The drill's clock starts when the learner saw its first screen: its first tick count and

@@ -76,6 +76,9 @@ class PauseChain {
         return due_;
     }
 
+    // Whether the chain still counts from the first screen's paint (no key read yet).
+    bool from_paint() const { return origin_ >= 0; }
+
     // The page woke the drill at `now` after its pause.
     void woke(double now) { woke_ = now; }
 

@@ -124,6 +124,7 @@ TEST(PauseChain, AFirstPauseHeldBackInTheBackgroundIsNotMadeUpLater) {
 
 TEST(PauseChain, WithoutAPaintThePausesCountFromTheDrillsStart) {
     PauseChain chain(-1);
+    EXPECT_FALSE(chain.from_paint());
     EXPECT_DOUBLE_EQ(run(chain, 5000, kTitle).wakes.back(), 7000);
 }
 
@@ -145,7 +146,9 @@ TEST(PauseChain, AWakeALittleLateIsMadeUpByHalfAPauseAtMost) {
 TEST(PauseChain, AKeyReadStartsTheNextPauseAfresh) {
     PauseChain chain(1000);
     run(chain, 1250, {100, 100}); // started late: 150 ms behind
+    EXPECT_TRUE(chain.from_paint()) << "the title counts from its paint";
     chain.broken();
+    EXPECT_FALSE(chain.from_paint()) << "what follows a key read counts from the drill's drawing";
     EXPECT_DOUBLE_EQ(chain.due(500, 9000), 9500) << "nothing left to make up after the key";
     chain.broken();
     EXPECT_DOUBLE_EQ(chain.due(100, 9600), 9700) << "no chain across a key read";

@@ -3,9 +3,10 @@
 // and tells the view of each state.
 //   settled()  once, when the drill first waits for a key or pauses for a while: a moment
 //              for the page's own slow work, which would hold up the title's short steps
+//   lead       how long what the drill draws takes to show (lead.js)
 export function createBridge({
     screenElement, again, grid, field, keys, speech, input, view, sound, now, settled = () => {},
-    timers = globalThis,
+    lead = {ahead: () => 0, woke: (at) => at}, timers = globalThis,
 }) {
     let shownAt = -1;
     let calm = false;
@@ -55,6 +56,7 @@ export function createBridge({
             await new Promise((resolve) => timers.setTimeout(resolve, Math.ceil(left)));
         }
         setState('run');
+        lead.woke(now());
     }
 
     // After the farewell: the line below the screen, until a key or a tap.
@@ -97,6 +99,7 @@ export function createBridge({
         waitKey,
         sleepUntil,
         ring: sound.ring,
+        lead: lead.ahead,
         hundredthsOfDay,
         offerRestart,
         stopped,

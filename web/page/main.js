@@ -41,6 +41,7 @@ import {createGestures} from './gestures.js';
 import {createGrid} from './grid.js';
 import {createInput} from './input.js';
 import {createKeys} from './keys.js';
+import {createLead} from './lead.js';
 import {createReading} from './reading.js';
 import {createSound} from './sound.js';
 import {createSpeech} from './speech.js';
@@ -78,7 +79,7 @@ const compiled = wasm ? painted.then(() => {
 
 // What the compiled drill calls (page.cpp), there once the page's parts are made: before
 // the drill is compiled.
-export let paint, read, spoken, takeKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart, shownAt;
+export let paint, read, spoken, takeKey, waitKey, sleepUntil, ring, lead, hundredthsOfDay, offerRestart, shownAt;
 
 // The page's parts, joined.
 function makeParts() {
@@ -126,11 +127,12 @@ function makeParts() {
     // The font is measured (and the screen fitted to it, should it differ) in the drill's
     // first calm moment.
     const measure = () => (win.requestIdleCallback || win.setTimeout)(() => view.setFont(measureFont(win, doc, frame)));
+    const now = () => performance.now();
     const bridge = createBridge({
-        screenElement, again, grid, field, keys, speech, input, view, sound, now: () => performance.now(),
-        settled: measure,
+        screenElement, again, grid, field, keys, speech, input, view, sound, now, settled: measure,
+        lead: createLead({now, afterFrame: (then) => win.requestAnimationFrame(() => win.setTimeout(then))}),
     });
-    ({paint, read, spoken, takeKey, waitKey, sleepUntil, ring, hundredthsOfDay, offerRestart} = bridge);
+    ({paint, read, spoken, takeKey, waitKey, sleepUntil, ring, lead, hundredthsOfDay, offerRestart} = bridge);
     // Asked at each pause: the browser may tell only later that it showed the first screen
     // before the frame the page awaited.
     shownAt = () => seenAt(win, bridge.shownAt());
