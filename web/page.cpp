@@ -116,12 +116,15 @@ Key Page::read_key() {
     return {static_cast<char32_t>(bits & 0x1FFFFFU), static_cast<unsigned char>(bits >> 21)};
 }
 
-// The title's pauses count from when its first screen was seen, and so their deadlines are
-// when each step is to show: what the drill draws now shows `lead` ms later, and so it is
-// woken that much ahead. Later pauses count from when the drill drew.
+// The title counts from when its first screen was seen, and its long pauses end when the
+// step after each is to show: what the drill draws shows `lead` ms after it was woken, and
+// so it is woken that much ahead. The title's rows keep their 0.1 s steps as the drill draws
+// them (the lead, first known during them, would cut one short), and later pauses count from
+// when the drill drew.
 void Page::delay(int ms) {
     pauses_.seen(prozent_shown_at());
-    const double lead = pauses_.from_paint() ? prozent_lead() : 0;
+    const bool ahead = pauses_.from_paint() && ms >= PauseChain::kLongPauseMs;
+    const double lead = ahead ? prozent_lead() : 0;
     prozent_sleep_until(pauses_.due(ms, emscripten_get_now() + lead) - lead);
     pauses_.woke(emscripten_get_now() + lead);
 }
