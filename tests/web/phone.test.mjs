@@ -644,7 +644,7 @@ test('the first screen shows before the script has run, and the first fit moves 
     // The page without its script: what the markup and the style show by themselves.
     const dir = mkdtempSync(path.join(os.tmpdir(), 'prozent-first-'));
     const html = readFileSync(fileURLToPath(url), 'utf8');
-    const script = html.lastIndexOf('<script>');
+    const script = html.lastIndexOf('<script type="module">');
     assert.ok(script > 0, 'the page has its script');
     const bare = path.join(dir, 'bare.html');
     writeFileSync(bare, html.slice(0, script) + html.slice(html.indexOf('</script>', script) + '</script>'.length));

@@ -61,8 +61,9 @@ const textButton = element('textview');
 const controls = [soundSwitch, element('contrast'), element('overview'), textButton];
 
 // The page comes with the drill's first screen as markup, sized by the style sheet as the
-// view sizes it: it shows before this script has done anything but ask for the frame after
-// it. All else waits for the frame that shows it, so as not to hold it back: the page's
+// view sizes it: it shows before this script (a module, run once the page has been read)
+// has done anything but ask for a frame. All else waits for that frame, so as not to hold
+// back the one that shows the screen, where that has not come yet: the page's
 // parts are made and the view takes over in the task after it, where sizing (which lays the
 // page out) costs that frame nothing, and the drill is compiled in the background from then
 // on (Emscripten's code, which follows this script, asks for it through `Module`).
