@@ -116,17 +116,16 @@ Key Page::read_key() {
     return {static_cast<char32_t>(bits & 0x1FFFFFU), static_cast<unsigned char>(bits >> 21)};
 }
 
-// The title counts from when its first screen was seen, and its long pauses end when the
-// step after each is to show: what the drill draws shows `lead` ms after it was woken, and
-// so it is woken that much ahead. The title's rows keep their 0.1 s steps as the drill draws
-// them (the lead, first known during them, would cut one short), and later pauses count from
-// when the drill drew.
+// While the title runs, the browser may tell only late when its first screen was seen, and
+// the page measures how long a step takes to show.
 void Page::delay(int ms) {
-    pauses_.seen(prozent_shown_at());
-    const bool ahead = pauses_.from_paint() && ms >= PauseChain::kLongPauseMs;
-    const double lead = ahead ? prozent_lead() : 0;
-    prozent_sleep_until(pauses_.due(ms, emscripten_get_now() + lead) - lead);
-    pauses_.woke(emscripten_get_now() + lead);
+    double lead = 0;
+    if (pauses_.from_paint()) {
+        pauses_.seen(prozent_shown_at());
+        lead = prozent_lead();
+    }
+    prozent_sleep_until(pauses_.due(ms, emscripten_get_now(), lead));
+    pauses_.woke(emscripten_get_now());
 }
 
 // The drill's clock starts when the learner saw its first screen: its first tick count and

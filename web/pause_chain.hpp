@@ -50,8 +50,36 @@ class PauseChain {
         }
     }
 
-    // The deadline of a pause of `ms` that the drill asks for at `now`.
-    double due(int ms, double now) {
+    // When to wake the drill from a pause of `ms` that it asks for at `now`. What it draws
+    // after the wake shows `lead` ms later (the page's measure): the title's long pauses end
+    // that much ahead, so that the step after each shows at its time, counted from when the
+    // first screen was seen. The title's rows keep their steps as drawn (the lead, first
+    // known during them, would cut one short), and pauses after the title count from when
+    // the drill drew.
+    double due(int ms, double now, double lead = 0) {
+        ahead_ = from_paint() && ms >= kLongPauseMs ? lead : 0;
+        return deadline(ms, now + ahead_) - ahead_;
+    }
+
+    // Whether the chain still counts from the first screen's paint (no key read yet).
+    bool from_paint() const { return origin_ >= 0; }
+
+    // The page woke the drill at `now` after its pause.
+    void woke(double now) { woke_ = now + ahead_; }
+
+    // Anything but a pause (a key read, the offer to start again): the next pause starts
+    // afresh.
+    void broken() {
+        chained_ = false;
+        shown_at_ = -1;
+        origin_ = -1;
+        late_from_ = -1;
+    }
+
+  private:
+    // When the step after a pause of `ms`, asked for when what the drill drew shows at
+    // `now`, is to show.
+    double deadline(int ms, double now) {
         if (shown_at_ >= 0) return first_due(ms, now);
         const bool held_back = woke_ >= due_ + kLateWakeMs;
         const bool chained = chained_ && now < woke_ + kChainSlackMs && !held_back;
@@ -76,22 +104,6 @@ class PauseChain {
         return due_;
     }
 
-    // Whether the chain still counts from the first screen's paint (no key read yet).
-    bool from_paint() const { return origin_ >= 0; }
-
-    // The page woke the drill at `now` after its pause.
-    void woke(double now) { woke_ = now; }
-
-    // Anything but a pause (a key read, the offer to start again): the next pause starts
-    // afresh.
-    void broken() {
-        chained_ = false;
-        shown_at_ = -1;
-        origin_ = -1;
-        late_from_ = -1;
-    }
-
-  private:
     // The first pause: due from the paint, or at once should the drill come later.
     double first_due(int ms, double now) {
         const double on_time = shown_at_ + ms;
@@ -105,7 +117,8 @@ class PauseChain {
     double shown_at_;
     double origin_;         // when the first screen was seen, until the chain first breaks
     double due_ = 0;        // where the last pause was due to end
-    double woke_ = 0;       // when the page woke the drill after it
+    double woke_ = 0;       // when what the drill drew after it showed
+    double ahead_ = 0;      // how far ahead of its deadline the last pause ended
     double behind_ = 0;     // how far the chain is behind its deadlines, not yet made up
     double late_from_ = -1; // after the first pause: when it was due to end
     bool chained_ = false;

@@ -112,6 +112,25 @@ TEST(PauseChain, AFirstPaintReportedLateMovesTheTitlesEndUntilAKeyIsRead) {
     EXPECT_DOUBLE_EQ(chain.due(500, 9000), 9500) << "after a key read the title is over";
 }
 
+TEST(PauseChain, OnlyTheTitlesLongPausesEndAheadByTheLead) {
+    // What the drill draws shows 30 ms after its wake.
+    PauseChain chain(1000);
+    std::vector<double> wakes;
+    double now = 1000;
+    for (const int ms : kTitle) {
+        now = std::max(now, chain.due(ms, now, 30));
+        chain.woke(now);
+        wakes.push_back(now);
+        now += 1;
+    }
+    EXPECT_DOUBLE_EQ(wakes[0], 1100) << "the rows as drawn";
+    EXPECT_DOUBLE_EQ(wakes[9], 2001) << "the rows as drawn (1 ms of drawing after the first)";
+    EXPECT_DOUBLE_EQ(wakes[10], 2470) << "to show at 2500";
+    EXPECT_DOUBLE_EQ(wakes[11], 2970) << "to show at 3000";
+    chain.broken();
+    EXPECT_DOUBLE_EQ(chain.due(500, 9000, 30), 9500) << "after a key read, as drawn";
+}
+
 TEST(PauseChain, AFirstPauseHeldBackInTheBackgroundIsNotMadeUpLater) {
     // The page hidden during the first pause: the browser wakes the drill seconds late.
     PauseChain chain(1000);
