@@ -49,15 +49,14 @@ char32_t glyph_of(char32_t code, Encoding encoding) {
 
 constexpr char32_t kBlank = U' ';
 
-// A terminal that knows just the sequences the renderer may send: SGR with the colours
-// and bold, CUP, CUF, EL and ECH, and a backspace. Anything else breaks an expectation,
+// A terminal that knows just the sequences the renderer may send: SGR with colours and
+// attributes, CUP, CUF, EL and ECH, and a backspace. Anything else breaks an expectation,
 // and so does a cell written outside the place where the screen shows.
 class TinyTerminal {
   public:
     struct Shown {
         char32_t glyph = kBlank;
-        int fg = -1, bg = -1; // ANSI colour numbers, -1 the terminal's default
-        bool bold = false;
+        Look look; // the terminal's default colours: TermColour{}
     };
 
     TinyTerminal(Encoding encoding, bool bce) : encoding_(encoding), bce_(bce) {}
@@ -72,8 +71,7 @@ class TinyTerminal {
 
     // What the program sends before the renderer starts afresh: SGR 0, home, clear.
     void reset() {
-        fg_ = bg_ = -1;
-        bold_ = false;
+        look_ = {};
         cells_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_),
                       Shown{});
         x_ = y_ = 1;
@@ -124,7 +122,7 @@ class TinyTerminal {
     void print(char32_t glyph) {
         FUZZ_EXPECT(!pending_wrap_); // the next glyph would wrap, or scroll the terminal
         FUZZ_EXPECT(on_screen(x_, y_));
-        cells_[index(x_, y_)] = {glyph, fg_, bg_, bold_};
+        cells_[index(x_, y_)] = {glyph, look_};
         if (x_ == columns_) {
             pending_wrap_ = true;
         } else {
@@ -135,7 +133,12 @@ class TinyTerminal {
     void erase(int from, int to) {
         for (int column = from; column <= to; ++column) {
             FUZZ_EXPECT(on_screen(column, y_));
-            cells_[index(column, y_)] = {kBlank, fg_, bce_ ? bg_ : -1, bold_};
+            // Erased in the current ground where the terminal does that, without the
+            // attributes that only text shows.
+            Look erased = look_;
+            if (!bce_) erased.ground = {};
+            erased.underline = erased.reverse = false;
+            cells_[index(column, y_)] = {kBlank, erased};
         }
     }
 
@@ -157,7 +160,7 @@ class TinyTerminal {
         FUZZ_EXPECT(i < out.size());
         const char final = out[i];
         if (final == 'm') {
-            for (int p : params) sgr(p);
+            for (std::size_t k = 0; k < params.size(); ++k) k = sgr(params, k);
             return i + 1;
         }
         if (final == 'H') {
@@ -193,23 +196,53 @@ class TinyTerminal {
         return i + 1;
     }
 
-    void sgr(int p) {
+    // The SGR parameter at `k`, with those it takes; returns the index of its last one.
+    std::size_t sgr(const std::vector<int>& params, std::size_t k) {
+        const int p = params[k];
+        if (p == 38 || p == 48) {
+            TermColour& colour = p == 38 ? look_.text : look_.ground;
+            FUZZ_EXPECT(k + 1 < params.size());
+            if (params[k + 1] == 5) {
+                FUZZ_EXPECT(k + 2 < params.size() && params[k + 2] >= 16 && params[k + 2] <= 255);
+                colour = {TermColour::Kind::Indexed, static_cast<std::uint32_t>(params[k + 2])};
+                return k + 2;
+            }
+            FUZZ_EXPECT(params[k + 1] == 2 && k + 4 < params.size());
+            std::uint32_t rgb = 0;
+            for (std::size_t c = k + 2; c <= k + 4; ++c) {
+                FUZZ_EXPECT(params[c] <= 255);
+                rgb = rgb << 8 | static_cast<std::uint32_t>(params[c]);
+            }
+            colour = {TermColour::Kind::Rgb, rgb};
+            return k + 4;
+        }
+        const auto ansi = [](int n) {
+            return TermColour{TermColour::Kind::Ansi, static_cast<std::uint32_t>(n)};
+        };
         if (p == 0) {
-            fg_ = bg_ = -1;
-            bold_ = false;
+            look_ = {};
         } else if (p == 1 || p == 22) {
-            bold_ = p == 1;
+            look_.bold = p == 1;
+        } else if (p == 4 || p == 24) {
+            look_.underline = p == 4;
+        } else if (p == 7 || p == 27) {
+            look_.reverse = p == 7;
         } else if (p >= 30 && p <= 37) {
-            fg_ = p - 30;
+            look_.text = ansi(p - 30);
         } else if (p >= 90 && p <= 97) {
-            fg_ = p - 90 + 8;
+            look_.text = ansi(p - 90 + 8);
+        } else if (p == 39) {
+            look_.text = {};
         } else if (p >= 40 && p <= 47) {
-            bg_ = p - 40;
+            look_.ground = ansi(p - 40);
         } else if (p >= 100 && p <= 107) {
-            bg_ = p - 100 + 8;
+            look_.ground = ansi(p - 100 + 8);
+        } else if (p == 49) {
+            look_.ground = {};
         } else {
             broken(__FILE__, __LINE__, "an SGR parameter the renderer has no business sending");
         }
+        return k;
     }
 
     Encoding encoding_;
@@ -217,52 +250,26 @@ class TinyTerminal {
     int columns_ = kColumns, rows_ = kRows;
     Origin origin_{};
     std::vector<Shown> cells_;
-    int fg_ = -1, bg_ = -1;
-    bool bold_ = false;
+    Look look_;
     int x_ = 1, y_ = 1;
     bool pending_wrap_ = false;
 };
 
-// PC colour 0..7 as the ANSI colour of the same name.
-int ansi(int pc) {
-    constexpr std::array<int, 8> kNamed = {0 /*black*/, 4 /*blue*/,    2 /*green*/, 6 /*cyan*/,
-                                           1 /*red*/,   5 /*magenta*/, 3 /*brown*/, 7 /*grey*/};
-    return kNamed[static_cast<std::size_t>(pc)];
-}
-
-// The colours a cell should show in on a terminal with that many colours.
-struct Look {
-    int fg = -1, bg = -1;
-    bool bold = false;
-};
-Look expected(const Cell& cell, int colours) {
-    Look look;
-    if (colours < 8) return look; // no colours: all in the terminal's own
-    if (colours < 16) {           // bright text as bold, no bright backgrounds
-        look.fg = ansi(cell.fg % 8);
-        look.bold = cell.fg >= 8;
-        look.bg = ansi(cell.bg);
-        return look;
-    }
-    look.fg = cell.fg < 8 ? ansi(cell.fg) : 8 + ansi(cell.fg - 8);
-    look.bg = cell.bright_bg ? 8 + ansi(cell.bg) : ansi(cell.bg);
-    return look;
-}
-
 // The rows of the screen that fall above the terminal's first are not shown; a cursor in
 // them shows in the terminal's first row.
-void expect_shown(const TinyTerminal& terminal, const Screen& screen, int colours,
+void expect_shown(const TinyTerminal& terminal, const Screen& screen, const ColourWriter& colours,
                   Encoding encoding) {
     const Origin origin = terminal.origin();
     for (int y = std::max(1, 1 - origin.top); y <= kRows; ++y) {
         for (int x = 1; x <= kColumns; ++x) {
             const Cell& cell = screen.at(x, y);
             const char32_t glyph = glyph_of(cell.ch, encoding);
-            const Look want = expected(cell, colours);
+            const Look want = colours.look(cell);
             const TinyTerminal::Shown& got = terminal.at(x + origin.left, y + origin.top);
             FUZZ_EXPECT(got.glyph == glyph);
-            FUZZ_EXPECT(got.bg == want.bg);
-            if (glyph != kBlank) FUZZ_EXPECT(got.fg == want.fg && got.bold == want.bold);
+            FUZZ_EXPECT(got.look.ground == want.ground && got.look.reverse == want.reverse &&
+                        got.look.underline == want.underline);
+            if (glyph != kBlank) FUZZ_EXPECT(got.look == want);
         }
     }
     FUZZ_EXPECT(!terminal.pending_wrap());
@@ -277,9 +284,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     using namespace prozent;
     using namespace prozent::fuzz;
     FuzzedDataProvider data(bytes, size);
-    constexpr std::array<int, 11> kColourCounts = {-2, -1, 0, 2, 7, 8, 15, 16, 88, 256, 16777216};
+    constexpr std::array<Depth, 6> kDepths = {Depth::None,   Depth::Mono,    Depth::Ansi8,
+                                              Depth::Ansi16, Depth::Indexed, Depth::Direct};
     TerminalTraits traits;
-    traits.colours = data.PickValueInArray(kColourCounts);
+    traits.depth = data.PickValueInArray(kDepths);
+    traits.palette = data.ConsumeBool() ? Palette::Contrast : Palette::Pc;
     traits.erase_in_colour = data.ConsumeBool();
     const auto encoding = static_cast<Encoding>(data.ConsumeIntegralInRange(0, 2));
     constexpr std::array<Encoder, 3> kEncoders = {encode_utf8, encode_latin1, encode_ascii};
@@ -294,6 +303,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                                             Size{83, 27}, Size{81, 26}, Size{200, 60}};
 
     Renderer renderer(traits);
+    const ColourWriter colours(traits.depth, traits.palette);
     TinyTerminal terminal(encoding, traits.erase_in_colour);
     terminal.reset();
     Screen screen;
@@ -302,7 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         out.clear();
         renderer.update(screen, out);
         terminal.take(out);
-        expect_shown(terminal, screen, traits.colours, encoding);
+        expect_shown(terminal, screen, colours, encoding);
     };
     while (data.remaining_bytes() > 0) {
         switch (data.ConsumeIntegralInRange(0, 15)) {

@@ -218,7 +218,8 @@ Answer answer_arguments(int argc, const char* const* argv, const About& about, b
         answer.run_drill = true;
         return answer;
     }
-    // Every argument must be known; the first one decides, --zeilen only when alone.
+    // Every argument must be known; the first one decides, --zeilen and --kontrast only
+    // when nothing else is asked.
     std::string_view first;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -227,11 +228,15 @@ Answer answer_arguments(int argc, const char* const* argv, const About& about, b
             continue;
         }
         if (argument == kLinesOption) {
-            answer.lines = true;
+            answer.choices.in_lines = true;
+            continue;
+        }
+        if (argument == kContrastOption) {
+            answer.choices.contrast = true;
             continue;
         }
         answer.exit_code = 2;
-        answer.lines = false;
+        answer.choices = {};
         answer.err = for_locale(fill(kUnknown, "argument", shown_argument(argument, utf8_locale)),
                                 utf8_locale);
         return answer;
@@ -240,7 +245,7 @@ Answer answer_arguments(int argc, const char* const* argv, const About& about, b
         answer.run_drill = true;
         return answer;
     }
-    answer.lines = false;
+    answer.choices = {};
     if (first == "--version") {
         answer.out = fill(kVersion, "version", about.version);
     } else {
@@ -250,11 +255,11 @@ Answer answer_arguments(int argc, const char* const* argv, const About& about, b
     return answer;
 }
 
-int answer_command_line(int argc, const char* const* argv, const About& about, bool& lines) {
+int answer_command_line(int argc, const char* const* argv, const About& about, Choices& choices) {
     std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     const Answer answer = answer_arguments(argc, argv, about, utf8);
-    lines = answer.lines;
+    choices = answer.choices;
     if (answer.run_drill) return -1;
     if (!answer.err.empty()) std::fputs(answer.err.c_str(), stderr);
     if (!answer.out.empty()) {

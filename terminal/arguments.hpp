@@ -14,13 +14,19 @@ struct About {
     std::string_view page;    // where the browser page is installed
 };
 
+// How the learner asked the drill to show.
+struct Choices {
+    bool in_lines = false; // (--zeilen)
+    bool contrast = false; // in the contrast palette (--kontrast)
+};
+
 // What to do about the command line, its texts already in the locale's character set.
 struct Answer {
-    bool run_drill = false; // no arguments, or --zeilen alone: the drill starts
-    bool lines = false;     // in lines (--zeilen)
-    int exit_code = 0;      // otherwise end at once with this code
-    std::string out;        // for stdout
-    std::string err;        // for stderr
+    bool run_drill = false; // no arguments, or only --zeilen and --kontrast: the drill starts
+    Choices choices;
+    int exit_code = 0; // otherwise end at once with this code
+    std::string out;   // for stdout
+    std::string err;   // for stderr
 };
 
 Answer answer_arguments(int argc, const char* const* argv, const About& about, bool utf8_locale);
@@ -40,10 +46,12 @@ std::string for_locale(std::string_view utf8, bool utf8_locale);
 
 // The option that starts the drill in lines (see terminal/lines.hpp).
 inline constexpr std::string_view kLinesOption = "--zeilen";
+// The option that shows the drill in the contrast palette.
+inline constexpr std::string_view kContrastOption = "--kontrast";
 
 // For main, with arguments present: answers them in the user's locale on stdout or
 // stderr and gives the exit code. A help or version that cannot be written ends with 1.
-// When the drill is to start it answers nothing, -1, and sets `lines` for --zeilen.
-int answer_command_line(int argc, const char* const* argv, const About& about, bool& lines);
+// When the drill is to start it answers nothing, -1, and sets the learner's `choices`.
+int answer_command_line(int argc, const char* const* argv, const About& about, Choices& choices);
 
 } // namespace prozent

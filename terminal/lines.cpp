@@ -6,20 +6,14 @@ namespace prozent {
 
 namespace {
 
-// PC colour number -> ANSI colour number.
-constexpr int kAnsi[] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 constexpr bool is_blank(char32_t ch) {
     return ch == U' ' || ch == 0xA0;
 }
 
-bool same_look(const Cell& a, const Cell& b) {
-    return a.fg == b.fg && a.bg == b.bg && a.bright_bg == b.bright_bg;
-}
-
 } // namespace
 
-LinePrinter::LinePrinter(LineTraits traits, int width) : traits_(traits), width_(kUnknownWidth) {
+LinePrinter::LinePrinter(LineTraits traits, int width)
+    : traits_(traits), colours_(traits.depth, traits.palette), width_(kUnknownWidth) {
     set_width(width);
 }
 
@@ -34,20 +28,11 @@ void LinePrinter::plain(std::string& out) {
 
 void LinePrinter::put(const Cell& cell, std::string& out) {
     if (column_ >= width_) line_end(out);
-    if (traits_.colours >= 8 && (!coloured_ || !same_look(cell, look_))) {
-        const bool sixteen = traits_.colours >= 16;
-        std::string sgr = "\x1b[0;";
-        if (sixteen) {
-            sgr += std::to_string(cell.fg < 8 ? 30 + kAnsi[cell.fg] : 90 + kAnsi[cell.fg - 8]);
-        } else {
-            if (cell.fg >= 8) sgr += "1;";
-            sgr += std::to_string(30 + kAnsi[cell.fg % 8]);
-        }
-        sgr += ';';
-        sgr += std::to_string((sixteen && cell.bright_bg ? 100 : 40) + kAnsi[cell.bg % 8]);
-        out += sgr + 'm';
+    const Look want = plain_ ? Look{} : colours_.look(cell);
+    if (coloured_ ? want != look_ : want != Look{}) {
+        colours_.change(coloured_ ? std::optional<Look>(look_) : std::nullopt, want, out);
+        look_ = want;
         coloured_ = true;
-        look_ = cell;
     }
     append_glyph(cell.ch, traits_.encode, out);
     ++column_;
@@ -68,12 +53,11 @@ void LinePrinter::close(std::string& out) {
 
 void LinePrinter::say(std::u32string_view text, std::string& out) {
     close(out);
-    const int colours = traits_.colours;
-    traits_.colours = 0;
+    plain_ = true;
     std::vector<Cell> cells;
     for (const char32_t ch : text) cells.push_back({ch});
     wrapped(cells, out);
-    traits_.colours = colours;
+    plain_ = false;
     line_end(out);
 }
 

@@ -9,6 +9,7 @@
 #include "console/devices.hpp"
 #include "console/reading.hpp"
 #include "console/screen.hpp"
+#include "terminal/colours.hpp"
 #include "terminal/renderer.hpp"
 
 #include <cstdint>
@@ -24,7 +25,8 @@ inline constexpr int kLongPauseMs = 500;
 inline constexpr int kUnknownWidth = 80;
 
 struct LineTraits {
-    int colours = 16; // < 8: none at all; 8: bright text as bold, bright backgrounds plain
+    Depth depth = Depth::Ansi16;
+    Palette palette = Palette::Pc;
     Encoder encode = encode_utf8;
 };
 
@@ -61,12 +63,14 @@ class LinePrinter {
     void echo(const std::vector<Cell>& now, std::string& out);
 
     LineTraits traits_;
+    ColourWriter colours_;
     int width_;
     std::uint64_t from_ = 0;
     std::size_t last_cells_ = 0; // of the last text taken, which may grow after it was taken
     int column_ = 0;             // where the output stands on its line
     bool coloured_ = false;      // an SGR other than the default is in force
-    Cell look_{};
+    bool plain_ = false;         // our own lines: in the terminal's default colours
+    Look look_{};
     // The line being answered: its row, its prompt, the echo shown and how much of that
     // stands on the output's current line.
     bool open_ = false;

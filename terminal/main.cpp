@@ -8,14 +8,14 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    bool lines = false;
+    prozent::Choices choices;
     if (argc > 1) {
         const int code =
-            prozent::answer_command_line(argc, argv, {PROZENT_VERSION, PROZENT_PAGE}, lines);
+            prozent::answer_command_line(argc, argv, {PROZENT_VERSION, PROZENT_PAGE}, choices);
         if (code >= 0) return code;
     }
     std::string why;
-    auto terminal = prozent::Terminal::open(why, lines);
+    auto terminal = prozent::Terminal::open(why, choices);
     if (!terminal) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 2;

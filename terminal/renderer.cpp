@@ -7,8 +7,6 @@
 namespace prozent {
 
 namespace {
-// PC colour number -> ANSI colour number.
-constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 // Blank runs at least this long are erased rather than written.
 constexpr int kEraseRun = 5;
 
@@ -51,7 +49,8 @@ std::optional<Origin> origin_for(int columns, int rows) {
     return Origin{(columns - kColumns) / 2, (rows - kRows) / 2};
 }
 
-Renderer::Renderer(TerminalTraits traits) : traits_(traits) {}
+Renderer::Renderer(TerminalTraits traits)
+    : traits_(traits), colours_(traits.depth, traits.palette) {}
 
 void append_glyph(char32_t code, Encoder encode, std::string& out) {
     if (cell_width(code) == 1 && encode(code, out)) return;
@@ -70,50 +69,12 @@ void Renderer::set_origin(Origin origin) {
 void Renderer::invalidate() {
     known_ = false;
     tx_ = ty_ = 0;
-    attr_ = {};
-    bold_ = false;
+    look_.reset();
 }
 
-Renderer::Attr Renderer::shown_as(const Cell& cell) const {
-    if (traits_.colours < 8) return {0, 0, false};
-    if (traits_.colours < 16) return {cell.fg, cell.bg, false};
-    return {cell.fg, cell.bg, cell.bright_bg};
-}
-
-void Renderer::set_attr(const Cell& cell, std::string& out) {
-    const Attr want = shown_as(cell);
-    if (want == attr_) return;
-    if (traits_.colours < 8) {
-        attr_ = want;
-        return;
-    }
-    std::string params;
-    auto add = [&params](int n) {
-        if (!params.empty()) params += ';';
-        append_number(params, n);
-    };
-    const bool unknown = attr_.fg < 0;
-    if (unknown) {
-        add(0);
-        bold_ = false;
-    }
-    if (unknown || want.fg != attr_.fg) {
-        if (traits_.colours >= 16) {
-            add(want.fg < 8 ? 30 + kAnsi[want.fg] : 90 + kAnsi[want.fg - 8]);
-        } else {
-            const bool bold = want.fg >= 8;
-            if (bold != bold_) add(bold ? 1 : 22);
-            bold_ = bold;
-            add(30 + kAnsi[want.fg % 8]);
-        }
-    }
-    if (unknown || want.bg != attr_.bg || want.bright_bg != attr_.bright_bg) {
-        add(want.bright_bg ? 100 + kAnsi[want.bg] : 40 + kAnsi[want.bg]);
-    }
-    out += "\x1b[";
-    out += params;
-    out += 'm';
-    attr_ = want;
+void Renderer::set_look(const Look& want, std::string& out) {
+    colours_.change(look_, want, out);
+    look_ = want;
 }
 
 void Renderer::move_to(int x, int y, std::string& out) {
@@ -126,7 +87,7 @@ void Renderer::move_to(int x, int y, std::string& out) {
         bool rewrite = gap <= 3;
         for (int i = tx_; rewrite && i < x; ++i) {
             const Cell& c = shown_[y - 1][i - 1];
-            rewrite = shown_as(c) == attr_ && c.ch < 0x80; // one byte each
+            rewrite = look_ && colours_.look(c) == *look_ && c.ch < 0x80; // one byte each
         }
         if (rewrite) {
             for (int i = tx_; i < x; ++i) append_glyph(shown_[y - 1][i - 1].ch, out);
@@ -161,7 +122,8 @@ void Renderer::update(const Screen& screen, std::string& out) {
                 ++x;
                 continue;
             }
-            if (cell.ch == ' ' && traits_.erase_in_colour) {
+            const Look look = colours_.look(cell);
+            if (cell.ch == ' ' && ColourWriter::erases_as(look, traits_.erase_in_colour)) {
                 int run = 1;
                 while (x + run <= kColumns && row[x + run - 1] == cell) ++run;
                 int changed_end = x + run;
@@ -174,7 +136,7 @@ void Renderer::update(const Screen& screen, std::string& out) {
                 // cppcheck-suppress knownConditionTrueFalse ; a false alarm: the run may be long
                 if (length >= kEraseRun) {
                     move_to(x, y, out);
-                    set_attr(cell, out);
+                    set_look(look, out);
                     // Erase exactly these cells: on a wider terminal the cells right of
                     // our 80 columns must stay as they are.
                     out += "\x1b[";
@@ -186,7 +148,7 @@ void Renderer::update(const Screen& screen, std::string& out) {
                 }
             }
             move_to(x, y, out);
-            set_attr(cell, out);
+            set_look(look, out);
             append_glyph(cell.ch, out);
             shown[x - 1] = cell;
             ++tx_;

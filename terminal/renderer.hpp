@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/screen.hpp"
+#include "terminal/colours.hpp"
 
 #include <optional>
 #include <string>
@@ -19,7 +20,8 @@ bool encode_utf8(char32_t code, std::string& out);
 bool encode_ascii(char32_t code, std::string& out);
 
 struct TerminalTraits {
-    int colours = 256;           // 8: bright text as bold, bright backgrounds as normal; <8: none
+    Depth depth = Depth::Ansi16;
+    Palette palette = Palette::Pc;
     bool erase_in_colour = true; // erasing fills with the current background (bce)
     Encoder encode = encode_utf8;
 };
@@ -65,22 +67,16 @@ class Renderer {
     Origin origin() const { return origin_; }
 
   private:
-    struct Attr {
-        int fg = -1, bg = -1;
-        bool bright_bg = false;
-        bool operator==(const Attr&) const = default;
-    };
     void move_to(int x, int y, std::string& out);
-    void set_attr(const Cell& cell, std::string& out);
-    Attr shown_as(const Cell& cell) const;
+    void set_look(const Look& want, std::string& out);
 
     TerminalTraits traits_;
+    ColourWriter colours_;
     Origin origin_{};
     Grid shown_{};
-    bool known_ = false;  // shown_ holds what the terminal shows
-    int tx_ = 0, ty_ = 0; // terminal cursor in screen cells; 0 when unknown
-    Attr attr_{};         // attributes set on the terminal; fg -1 when unknown
-    bool bold_ = false;
+    bool known_ = false;       // shown_ holds what the terminal shows
+    int tx_ = 0, ty_ = 0;      // terminal cursor in screen cells; 0 when unknown
+    std::optional<Look> look_; // what the terminal writes in; nullopt when unknown
 };
 
 } // namespace prozent

@@ -106,9 +106,8 @@ bool encode_locale(char32_t code, std::string& out) {
 }
 
 // What a terminal that terminfo does not know gets: the sequences the renderer writes
-// (SGR with 16 colours, CUP, CUF, ECH) are the ANSI subset every terminal in use speaks.
-// The alternate screen too; should a terminal not have it, leaving clears the screen.
-constexpr int kAnsiColours = 16;
+// (SGR, CUP, CUF, ECH) are the ANSI subset every terminal in use speaks. The alternate
+// screen too; should a terminal not have it, leaving clears the screen.
 constexpr std::string_view kAnsiEnter = "\x1b[?1049h";
 constexpr std::string_view kAnsiLeave = "\x1b[H\x1b[2J\x1b[?1049l";
 
@@ -124,41 +123,27 @@ std::array<char32_t, 256> locale_bytes() {
     return codes;
 }
 
-bool set_and_not_empty(const char* name) {
+std::optional<std::string> variable(const char* name) {
     const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
+    if (value == nullptr) return std::nullopt;
+    return value;
 }
 
-// The line mode's first line: why it runs and how to get the whole screen; empty when
-// the whole screen runs.
-std::u32string why_lines(bool asked, const char* term, const winsize& size) {
-    std::string line;
-    if (asked) {
-        line = "Zeilenmodus, gewählt mit --zeilen. Den ganzen Bildschirm zeigt prozent ohne "
-               "--zeilen.";
-    } else if (set_and_not_empty(kLinesVariable)) {
-        line = "Zeilenmodus, gewählt mit PROZENT_ZEILEN. Den ganzen Bildschirm zeigt prozent, "
-               "wenn PROZENT_ZEILEN leer oder nicht gesetzt ist.";
-    } else if (term == nullptr || *term == '\0') {
-        line = "Zeilenmodus, weil TERM nicht gesetzt ist. Den ganzen Bildschirm zeigt prozent "
-               "mit TERM für ein Terminal mit Cursorsteuerung (etwa TERM=xterm-256color).";
-    } else if (std::strcmp(term, "dumb") == 0) {
-        line = "Zeilenmodus, weil TERM=dumb keine Cursorsteuerung hat. Den ganzen Bildschirm "
-               "zeigt prozent in einem Terminal, das ANSI-Steuerzeichen versteht (etwa "
-               "TERM=xterm-256color).";
-    } else if (size.ws_col > 0 && size.ws_row > 0 &&
-               (size.ws_col < kColumns || size.ws_row < kRows - 1)) {
-        line = "Zeilenmodus, weil das Terminal nur " + std::to_string(size.ws_col) + " x " +
-               std::to_string(size.ws_row) +
-               " Zeichen groß ist. Den ganzen Bildschirm zeigt prozent ab 80 x 24 Zeichen "
-               "(Fenster vergrößern und neu starten).";
+// What terminfo says of TERM, where it knows a terminal that can address its cursor: an
+// entry for a generic or printing terminal does not count, its name came from a terminal
+// emulator after all (kitty, alacritty, foot over SSH).
+std::optional<TermInfo> look_up(const char* term) {
+    int error = 0;
+    if (term == nullptr || setupterm(term, STDOUT_FILENO, &error) != 0 || tigetflag("hc") > 0 ||
+        tigetflag("gn") > 0 || capability("cup").empty()) {
+        return std::nullopt;
     }
-    return code_points(line);
+    return TermInfo{tigetnum("colors"), tigetflag("bce") > 0};
 }
 
 } // namespace
 
-std::unique_ptr<Terminal> Terminal::open(std::string& why, bool lines_asked) {
+std::unique_ptr<Terminal> Terminal::open(std::string& why, const Choices& choices) {
     if (isatty(STDIN_FILENO) == 0) {
         why = "prozent: Die Eingabe kommt nicht von einem Terminal; die Übung braucht eins.";
         return nullptr;
@@ -170,33 +155,31 @@ std::unique_ptr<Terminal> Terminal::open(std::string& why, bool lines_asked) {
     const char* term = std::getenv("TERM");
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = {};
-    const std::u32string first_line = why_lines(lines_asked, term, size);
-    // Without a known terminal, or with one that cannot move its cursor, no colours
-    // either; nor where the user said NO_COLOR.
-    const bool plain = term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0 ||
-                       set_and_not_empty("NO_COLOR");
+    Environment environment;
+    environment.term = variable("TERM");
+    environment.colorterm = variable("COLORTERM");
+    environment.no_color = variable("NO_COLOR");
+    environment.lines_variable = variable(kLinesVariable);
+    environment.contrast_variable = variable(kContrastVariable);
+    environment.lines_asked = choices.in_lines;
+    environment.contrast_asked = choices.contrast;
+    environment.width = size.ws_col;
+    environment.height = size.ws_row;
+    environment.terminfo = look_up(term);
+    const Mode mode = decide_mode(environment);
 
     TerminalTraits traits;
+    traits.depth = mode.screen_depth;
+    traits.palette = mode.palette;
+    traits.erase_in_colour = mode.erase_in_colour;
     LineTraits line_look;
-    std::string enter, leave;
-    int error = 0;
-    // Terminfo may know the terminal; then its colours and its alternate screen count.
-    // Without an entry, or with one that claims no cursor addressing (a generic or
-    // printing terminal), the terminal gets the ANSI subset with 16 colours: the name
-    // came from a terminal emulator after all (kitty, alacritty, foot over SSH).
-    if (term != nullptr && setupterm(term, STDOUT_FILENO, &error) == 0 && tigetflag("hc") <= 0 &&
-        tigetflag("gn") <= 0 && !capability("cup").empty()) {
-        traits.colours = tigetnum("colors");
-        traits.erase_in_colour = tigetflag("bce") > 0;
+    line_look.depth = mode.line_depth;
+    line_look.palette = mode.palette;
+    std::string enter(kAnsiEnter), leave(kAnsiLeave);
+    if (mode.known_terminal) {
         enter = capability("smcup");
         leave = capability("rmcup");
-    } else {
-        traits.colours = kAnsiColours;
-        traits.erase_in_colour = false; // not every terminal erases in the current colours
-        enter = kAnsiEnter;
-        leave = kAnsiLeave;
     }
-    line_look.colours = plain ? 0 : traits.colours;
 
     std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
@@ -221,7 +204,7 @@ std::unique_ptr<Terminal> Terminal::open(std::string& why, bool lines_asked) {
         install_handler(signo);
         terminal->handled_.push_back(signo);
     }
-    terminal->mode_line_ = first_line;
+    terminal->mode_line_ = code_points(mode.why);
     terminal->line_traits_ = line_look;
     terminal->columns_ = size.ws_col;
     terminal->enter_mode();
@@ -258,7 +241,7 @@ void Terminal::leave_mode() {
     active_ = false;
     if (in_lines()) {
         // A line left open (a prompt) is ended, its colours with it.
-        if (!at_line_start_) send(line_traits_.colours >= 8 ? "\x1b[0m\n" : "\n");
+        if (!at_line_start_) send(line_traits_.depth != Depth::None ? "\x1b[0m\n" : "\n");
         at_line_start_ = true;
     } else {
         std::string bytes = "\x1b[0m\x1b[?25h";

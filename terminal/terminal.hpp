@@ -4,8 +4,10 @@
 #pragma once
 
 #include "console/devices.hpp"
+#include "terminal/arguments.hpp"
 #include "terminal/keys.hpp"
 #include "terminal/lines.hpp"
+#include "terminal/mode.hpp"
 #include "terminal/renderer.hpp"
 
 #include <ctime>
@@ -17,15 +19,11 @@
 
 namespace prozent {
 
-// Set and not empty, it starts the drill in lines, as --zeilen does.
-inline constexpr const char* kLinesVariable = "PROZENT_ZEILEN";
-
 class Terminal : public Display, public Keyboard, public Clock, public Bell, public LineOutput {
   public:
     // Takes over the terminal on stdin/stdout; nullptr (with `why` set) when there is none.
-    // In lines when `lines_asked` or kLinesVariable says so, or where the whole screen
-    // cannot run: TERM unset or dumb, a terminal smaller than 80 x 24.
-    static std::unique_ptr<Terminal> open(std::string& why, bool lines_asked);
+    // Shows the drill as decide_mode says, given the learner's `choices`.
+    static std::unique_ptr<Terminal> open(std::string& why, const Choices& choices);
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;

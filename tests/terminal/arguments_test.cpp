@@ -82,27 +82,34 @@ TEST(Arguments, WhatEachCommandLineDoes) {
     }
 }
 
-TEST(Arguments, ZeilenAloneStartsTheDrillInLines) {
+TEST(Arguments, ZeilenAndKontrastAloneStartTheDrill) {
     struct Case {
         std::vector<std::string> args;
-        bool drill, lines;
+        bool drill, lines, contrast;
         int code;
     };
     const Case cases[] = {
-        {{"--zeilen"}, true, true, 0},
-        {{"--zeilen", "--zeilen"}, true, true, 0},
-        {{}, true, false, 0},
-        {{"--zeilen", "--help"}, false, false, 0},
-        {{"--version", "--zeilen"}, false, false, 0},
-        {{"--zeilen", "x"}, false, false, 2},
-        {{"--Zeilen"}, false, false, 2},
-        {{"--lines"}, false, false, 2},
+        {{"--zeilen"}, true, true, false, 0},
+        {{"--zeilen", "--zeilen"}, true, true, false, 0},
+        {{}, true, false, false, 0},
+        {{"--kontrast"}, true, false, true, 0},
+        {{"--kontrast", "--zeilen"}, true, true, true, 0},
+        {{"--zeilen", "--help"}, false, false, false, 0},
+        {{"--version", "--zeilen"}, false, false, false, 0},
+        {{"--kontrast", "--help"}, false, false, false, 0},
+        {{"--zeilen", "x"}, false, false, false, 2},
+        {{"--kontrast", "x"}, false, false, false, 2},
+        {{"--Zeilen"}, false, false, false, 2},
+        {{"--lines"}, false, false, false, 2},
+        {{"--contrast"}, false, false, false, 2},
     };
     for (const Case& c : cases) {
-        const std::string name = c.args.empty() ? "(none)" : c.args.front();
+        std::string name;
+        for (const std::string& arg : c.args) name += arg + " ";
         const Answer a = answer(c.args);
         EXPECT_EQ(a.run_drill, c.drill) << name;
-        EXPECT_EQ(a.lines, c.lines) << name;
+        EXPECT_EQ(a.choices.in_lines, c.lines) << name;
+        EXPECT_EQ(a.choices.contrast, c.contrast) << name;
         EXPECT_EQ(a.exit_code, c.code) << name;
         if (c.drill) {
             EXPECT_EQ(a.out + a.err, "") << name;

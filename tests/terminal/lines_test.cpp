@@ -57,8 +57,8 @@ class Transcript : public LineOutput {
 
 // The drill on the virtual clock with the line mode between it and the keys, clock and bell.
 struct LineRun {
-    explicit LineRun(int width = 80, int colours = 0)
-        : out(clock, width), devices({colours, encode_utf8}, keys, clock, bell, out) {}
+    explicit LineRun(int width = 80, Depth depth = Depth::None)
+        : out(clock, width), devices({depth, Palette::Pc, encode_utf8}, keys, clock, bell, out) {}
     VirtualClock clock;
     ScriptedKeyboard keys{clock};
     BellRecorder bell{clock};
@@ -320,19 +320,21 @@ TEST(LineMode, LinesAndTypedTextWrapAtTheWidth) {
 // colours. White on cyan, red on light cyan, dark grey on light grey.
 TEST(LineMode, ColoursAsSgrRuns) {
     struct Case {
-        int colours;
+        Depth depth;
         std::string name_prompt, subtitle, enter_prompt;
     };
     const Case cases[] = {
-        {16, "\x1b[0;97;46mVorname:\x1b[0m ", "\x1b[0;31;106mTyp 1 - Prozentwert gesucht\x1b[0m\n",
+        {Depth::Ansi16, "\x1b[0;97;46mVorname:\x1b[0m ",
+         "\x1b[0;31;106mTyp 1 - Prozentwert gesucht\x1b[0m\n",
          "\x1b[0;90;47mWeiter mit <ENTER>\x1b[0m\n"},
-        {8, "\x1b[0;1;37;46mVorname:\x1b[0m ", "\x1b[0;31;46mTyp 1 - Prozentwert gesucht\x1b[0m\n",
+        {Depth::Ansi8, "\x1b[0;1;37;46mVorname:\x1b[0m ",
+         "\x1b[0;31;46mTyp 1 - Prozentwert gesucht\x1b[0m\n",
          "\x1b[0;1;30;47mWeiter mit <ENTER>\x1b[0m\n"},
-        {0, "Vorname: ", "Typ 1 - Prozentwert gesucht\n", "Weiter mit <ENTER>\n"},
+        {Depth::None, "Vorname: ", "Typ 1 - Prozentwert gesucht\n", "Weiter mit <ENTER>\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.colours);
-        LineRun run(80, c.colours);
+        SCOPED_TRACE(static_cast<int>(c.depth));
+        LineRun run(80, c.depth);
         run.keys.line("Jo");
         run.keys.enter();
         DrillState& s = run.state;
@@ -343,7 +345,7 @@ TEST(LineMode, ColoursAsSgrRuns) {
         EXPECT_NE(all.find(c.name_prompt), std::string::npos) << all;
         EXPECT_NE(all.find(c.subtitle), std::string::npos) << all;
         EXPECT_NE(all.find(c.enter_prompt), std::string::npos) << all;
-        if (c.colours == 0) {
+        if (c.depth == Depth::None) {
             EXPECT_EQ(all.find('\x1b'), std::string::npos);
         }
         // Never a colour across a line's end.
@@ -365,7 +367,7 @@ TEST(LineMode, CharactersTheTerminalLacksAsTheirStandIns) {
     ScriptedKeyboard keys{clock};
     BellRecorder bell{clock};
     Transcript text(clock, 80);
-    LineDevices devices({0, encode_ascii}, keys, clock, bell, text);
+    LineDevices devices({Depth::None, Palette::Pc, encode_ascii}, keys, clock, bell, text);
     Console con{devices, devices, devices, devices};
     DrillState s;
     keys.line("Ayşe Ł");

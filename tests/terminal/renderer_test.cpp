@@ -54,26 +54,50 @@ class Emulator {
     int columns_, rows_;
 };
 
-constexpr int kPc[] = {0, 4, 2, 6, 1, 5, 3, 7}; // ANSI index -> PC colour (its own inverse)
-
-// PC colour number of an emulator colour, or -1 for the default.
-int pc_colour(const VTermColor& c) {
-    if (!VTERM_COLOR_IS_INDEXED(&c)) return -1;
-    const int idx = c.indexed.idx;
-    return idx < 8 ? kPc[idx] : 8 + kPc[idx - 8];
+// A colour as the emulator holds it, in the terms the program tells it.
+TermColour shown_colour(const VTermColor& c, bool text) {
+    if (text ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return {};
+    if (VTERM_COLOR_IS_INDEXED(&c)) {
+        const std::uint32_t idx = c.indexed.idx;
+        return {idx < 16 ? TermColour::Kind::Ansi : TermColour::Kind::Indexed, idx};
+    }
+    return {TermColour::Kind::Rgb,
+            (std::uint32_t{c.rgb.red} << 16) | (std::uint32_t{c.rgb.green} << 8) | c.rgb.blue};
 }
 
-TerminalTraits traits(int colours, bool bce) {
+// How the emulator shows a cell, as a Look; a blank shows only its ground and the
+// attributes a blank shows.
+Look shown_look(const VTermScreenCell& c, bool blank) {
+    Look look;
+    look.ground = shown_colour(c.bg, false);
+    look.reverse = c.attrs.reverse != 0;
+    look.underline = c.attrs.underline != 0;
+    if (!blank) {
+        look.text = shown_colour(c.fg, true);
+        look.bold = c.attrs.bold != 0;
+    }
+    return look;
+}
+
+Look blank_part(Look look) {
+    look.text = {};
+    look.bold = false;
+    return look;
+}
+
+TerminalTraits traits(Depth depth, bool bce, Palette palette = Palette::Pc) {
     TerminalTraits t;
-    t.colours = colours;
+    t.depth = depth;
+    t.palette = palette;
     t.erase_in_colour = bce;
     return t;
 }
 
 // Every cell and the cursor of the emulator agree with the screen model placed at
-// `origin`; the terminal's cells outside that place are blank in its default colours.
-void expect_same(const Emulator& emu, const Screen& screen, int colours, Origin origin,
-                 const std::string& when) {
+// `origin`, in the looks `colours` gives; the terminal's cells outside that place are
+// blank in its default colours.
+void expect_same(const Emulator& emu, const Screen& screen, const ColourWriter& colours,
+                 Origin origin, const std::string& when) {
     for (int row = 1; row <= emu.rows(); ++row) {
         for (int column = 1; column <= emu.columns(); ++column) {
             const int x = column - origin.left, y = row - origin.top;
@@ -87,21 +111,10 @@ void expect_same(const Emulator& emu, const Screen& screen, int colours, Origin 
             const Cell& want = screen.at(x, y);
             ASSERT_EQ(shown, want.ch < 0x80 ? static_cast<char32_t>(want.ch) : shown)
                 << when << " at " << x << "," << y;
-            if (want.ch == ' ') {
-                ASSERT_EQ(pc_colour(got.bg) % (colours >= 16 ? 16 : 8),
-                          colours >= 16 && want.bright_bg ? want.bg + 8 : want.bg)
-                    << when << " background at " << x << "," << y;
-                continue;
-            }
-            if (colours >= 16) {
-                ASSERT_EQ(pc_colour(got.fg), want.fg) << when << " at " << x << "," << y;
-                ASSERT_EQ(pc_colour(got.bg), want.bright_bg ? want.bg + 8 : want.bg)
-                    << when << " at " << x << "," << y;
-            } else {
-                ASSERT_EQ(pc_colour(got.fg), want.fg % 8) << when << " at " << x << "," << y;
-                ASSERT_EQ(got.attrs.bold != 0, want.fg >= 8) << when << " at " << x << "," << y;
-                ASSERT_EQ(pc_colour(got.bg), want.bg) << when << " at " << x << "," << y;
-            }
+            const bool blank = want.ch == ' ';
+            const Look look = colours.look(want);
+            ASSERT_TRUE(shown_look(got, blank) == (blank ? blank_part(look) : look))
+                << when << " at " << x << "," << y;
         }
     }
     // A cursor in the row a short terminal leaves out shows in the first row.
@@ -131,12 +144,20 @@ TEST(Renderer, OriginForEachTerminalSize) {
     }
 }
 
-struct RendererRoundTrip : ::testing::TestWithParam<std::tuple<int, bool>> {};
+struct RoundTrip {
+    const char* name;
+    friend void PrintTo(const RoundTrip& r, std::ostream* os) { *os << r.name; }
+    Depth depth;
+    bool bce;
+    Palette palette;
+};
+struct RendererRoundTrip : ::testing::TestWithParam<RoundTrip> {};
 
 // Random screens, with the terminal resized now and then the way the program handles it
 // (cleared, the new origin set): each update leaves the terminal showing the screen.
 TEST_P(RendererRoundTrip, RandomScreensArriveExactlyAtEverySize) {
-    const auto [colours, bce] = GetParam();
+    const RoundTrip& c = GetParam();
+    const ColourWriter colours(c.depth, c.palette);
     // 80 x 25 first, so every size is reached from another; 81 and 83 columns leave the
     // screen's right edge short of the terminal's.
     constexpr std::pair<int, int> kSizes[] = {{80, 25}, {80, 24}, {100, 30}, {81, 24}, {83, 27}};
@@ -144,7 +165,7 @@ TEST_P(RendererRoundTrip, RandomScreensArriveExactlyAtEverySize) {
     std::mt19937 rng(1234);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     Screen screen;
-    Renderer renderer(traits(colours, bce));
+    Renderer renderer(traits(c.depth, c.bce, c.palette));
     Emulator emu;
     Origin origin{};
     for (int round = 0; round < kRoundsPerSize * 5; ++round) {
@@ -196,13 +217,22 @@ TEST_P(RendererRoundTrip, RandomScreensArriveExactlyAtEverySize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, RendererRoundTrip,
-                         ::testing::Values(std::make_tuple(256, true), std::make_tuple(16, false),
-                                           std::make_tuple(8, true)));
+constexpr RoundTrip kRoundTrips[] = {
+    {"Direct", Depth::Direct, true, Palette::Pc},
+    {"DirectContrast", Depth::Direct, false, Palette::Contrast},
+    {"Indexed", Depth::Indexed, true, Palette::Pc},
+    {"IndexedContrast", Depth::Indexed, true, Palette::Contrast},
+    {"Ansi16", Depth::Ansi16, false, Palette::Pc},
+    {"Ansi8", Depth::Ansi8, true, Palette::Pc},
+    {"Mono", Depth::Mono, true, Palette::Pc},
+    {"MonoWithoutBce", Depth::Mono, false, Palette::Pc},
+};
+INSTANTIATE_TEST_SUITE_P(Terminals, RendererRoundTrip, ::testing::ValuesIn(kRoundTrips),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Renderer, NothingChangedSendsNothing) {
     Screen screen;
-    Renderer renderer(traits(256, true));
+    Renderer renderer(traits(Depth::Ansi16, true));
     std::string out;
     renderer.update(screen, out);
     out.clear();
@@ -226,24 +256,28 @@ constexpr Placement kPlacements[] = {
 struct RendererPlaced : ::testing::TestWithParam<Placement> {};
 
 TEST_P(RendererPlaced, EachStarOfTheStarBarCostsOneByte) {
-    Screen screen;
-    screen.WINDOW(4, 3, 76, 24);
-    screen.TEXTCOLOR(14);
-    screen.TEXTBACKGROUND(1);
-    screen.CLRSCR();
-    screen.TEXTCOLOR(3);
-    screen.GOTOXY(7, 21);
-    const Placement& placement = GetParam();
-    Renderer renderer(traits(256, true));
-    renderer.set_origin(placement.origin);
-    std::string out;
-    renderer.update(screen, out);
-    for (int star = 1; star <= 61; ++star) {
-        screen.put('*');
-        out.clear();
+    for (const Depth depth :
+         {Depth::Ansi8, Depth::Ansi16, Depth::Indexed, Depth::Direct, Depth::Mono}) {
+        SCOPED_TRACE(static_cast<int>(depth));
+        Screen screen;
+        screen.WINDOW(4, 3, 76, 24);
+        screen.TEXTCOLOR(14);
+        screen.TEXTBACKGROUND(1);
+        screen.CLRSCR();
+        screen.TEXTCOLOR(3);
+        screen.GOTOXY(7, 21);
+        const Placement& placement = GetParam();
+        Renderer renderer(traits(depth, true));
+        renderer.set_origin(placement.origin);
+        std::string out;
         renderer.update(screen, out);
-        if (star > 1) {
-            EXPECT_EQ(out, "*") << star;
+        for (int star = 1; star <= 61; ++star) {
+            screen.put('*');
+            out.clear();
+            renderer.update(screen, out);
+            if (star > 1) {
+                EXPECT_EQ(out, "*") << star;
+            }
         }
     }
 }
@@ -253,7 +287,7 @@ TEST_P(RendererPlaced, BackspaceEchoCostsThreeBytes) {
     screen.WINDOW(3, 2, 77, 25);
     screen.GOTOXY(45, 16);
     const Placement& placement = GetParam();
-    Renderer renderer(traits(256, true));
+    Renderer renderer(traits(Depth::Ansi16, true));
     renderer.set_origin(placement.origin);
     std::string out;
     screen.put('1');
@@ -269,7 +303,7 @@ TEST_P(RendererPlaced, AMoveGoesToTheShiftedCell) {
     Screen screen;
     screen.WINDOW(3, 2, 77, 25);
     const Placement& placement = GetParam();
-    Renderer renderer(traits(256, true));
+    Renderer renderer(traits(Depth::Ansi16, true));
     renderer.set_origin(placement.origin);
     std::string out;
     renderer.update(screen, out);
@@ -286,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, RendererPlaced, ::testing::ValuesIn(kPlaceme
 // With 24 rows the screen's first row is not drawn; the drill only ever clears it.
 TEST(Renderer, TheRowLeftOutCostsNothing) {
     Screen screen;
-    Renderer renderer(traits(256, true));
+    Renderer renderer(traits(Depth::Ansi16, true));
     renderer.set_origin(origin_for(80, 24).value());
     std::string out;
     renderer.update(screen, out);
@@ -307,7 +341,7 @@ TEST(Renderer, CellsNeverReachTheTerminalAsControlBytes) {
     for (char32_t code : {0x0301U, 0x200DU, 0x202EU, 0xD800U, 0x110000U, 0xFFFFFFFFU}) {
         screen.put(code);
     }
-    Renderer renderer(traits(256, true));
+    Renderer renderer(traits(Depth::Ansi16, true));
     std::string out;
     renderer.update(screen, out);
     // Take out the sequences the renderer builds itself; what is left is text.
@@ -354,7 +388,7 @@ TEST(Renderer, EachCharacterInOneCellWhateverTheCharacterSet) {
     for (const Case& c : cases) {
         Screen screen;
         for (char32_t ch : c.cells) screen.put(ch);
-        TerminalTraits t = traits(256, true);
+        TerminalTraits t = traits(Depth::Ansi16, true);
         t.encode = c.encode;
         Renderer renderer(t);
         std::string out;

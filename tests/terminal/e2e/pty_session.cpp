@@ -65,14 +65,46 @@ int code_points(std::string_view utf8) {
     }));
 }
 
-int pc_colour(const VTermColor& colour, bool foreground) {
+// A colour as the terminal holds it, in the terms the program told it.
+prozent::TermColour raw_colour(const VTermColor& colour, bool foreground) {
+    using Kind = prozent::TermColour::Kind;
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
-        return kDefaultColour;
+        return {};
     }
-    if (!VTERM_COLOR_IS_INDEXED(&colour)) return kOtherColour;
-    const int index = colour.indexed.idx;
-    if (index < 8) return kPc[index];
-    if (index < 16) return 8 + kPc[index - 8];
+    if (VTERM_COLOR_IS_INDEXED(&colour)) {
+        const std::uint32_t index = colour.indexed.idx;
+        return {index < 16 ? Kind::Ansi : Kind::Indexed, index};
+    }
+    return {Kind::Rgb, (std::uint32_t{colour.rgb.red} << 16) |
+                           (std::uint32_t{colour.rgb.green} << 8) | colour.rgb.blue};
+}
+
+// The PC colour a colour the program sent stands for: an ANSI number by its name, an RGB
+// value of the PC's palette, or an entry the program takes for a PC colour in 256 colours
+// (a text's entry depends on its ground, `ground`).
+int pc_colour(const prozent::TermColour& colour, bool foreground, int ground) {
+    using Kind = prozent::TermColour::Kind;
+    static const prozent::IndexedColours indexed = prozent::indexed_colours(prozent::Palette::Pc);
+    switch (colour.kind) {
+    case Kind::Default:
+        return kDefaultColour;
+    case Kind::Ansi:
+        return colour.value < 8 ? kPc[colour.value] : 8 + kPc[colour.value - 8];
+    case Kind::Indexed:
+        for (int pc = 0; pc < 16; ++pc) {
+            if (foreground && ground >= 0 && indexed.texts[pc][ground] == colour.value) return pc;
+            if (!foreground && indexed.grounds[pc] == colour.value) return pc;
+        }
+        return kOtherColour;
+    case Kind::Rgb:
+        for (int pc = 0; pc < 16; ++pc) {
+            const prozent::Rgb c = prozent::kPcColours[pc];
+            if (colour.value == ((std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b)) {
+                return pc;
+            }
+        }
+        return kOtherColour;
+    }
     return kOtherColour;
 }
 
@@ -451,9 +483,13 @@ CellView Session::cell(int column, int row) const {
     if (cell.chars[0] != 0 && cell.chars[0] != static_cast<std::uint32_t>(-1)) {
         view.ch = cell.chars[0];
     }
-    view.fg = pc_colour(cell.fg, true);
-    view.bg = pc_colour(cell.bg, false);
+    view.text = raw_colour(cell.fg, true);
+    view.ground = raw_colour(cell.bg, false);
+    view.bg = pc_colour(view.ground, false, -1);
+    view.fg = pc_colour(view.text, true, view.bg);
     view.bold = cell.attrs.bold != 0;
+    view.underline = cell.attrs.underline != 0;
+    view.reverse = cell.attrs.reverse != 0;
     return view;
 }
 

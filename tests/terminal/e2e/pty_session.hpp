@@ -7,6 +7,8 @@
 // real shell, and the exit status is reported the shell's way (128 + signal number).
 #pragma once
 
+#include "terminal/colours.hpp"
+
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -28,7 +30,7 @@ inline constexpr milliseconds kDefaultTimeout{10'000};
 
 // Colour numbers for what is not one of the 16 PC colours.
 inline constexpr int kDefaultColour = -1; // the terminal's own foreground or background
-inline constexpr int kOtherColour = -2;   // a colour beyond the 16 (256-colour or RGB)
+inline constexpr int kOtherColour = -2;   // a colour that stands for none of the 16
 
 struct Options {
     std::string program;
@@ -59,6 +61,9 @@ struct CellView {
     int fg = kDefaultColour; // PC colour 0..15
     int bg = kDefaultColour; // PC colour 0..15 (8..15: the bright forms)
     bool bold = false;
+    bool underline = false;
+    bool reverse = false;
+    prozent::TermColour text, ground; // the colours as the program told them
     std::string utf8() const;
 };
 
