@@ -34,13 +34,18 @@ class Console {
         screen_.describe(first_row, last_row, std::move(forms));
     }
 
+    // Line input tells the line it reads (see Screen::typed_line).
+    void begin_line() { screen_.begin_line(); }
+    void set_line(std::u32string_view text) { screen_.set_line(text); }
+    void end_line() { screen_.end_line(); }
+
     void DELAY(int ms) {
-        display_.present(screen_);
+        present();
         clock_.delay(ms);
     }
     // Output shows at once: what was written before the sound is seen when it rings.
     void SOUND(int /*hz*/) {
-        display_.present(screen_);
+        present();
         bell_.ring();
     }
     void NOSOUND() {}
@@ -52,7 +57,7 @@ class Console {
             pending_code_ = 0;
             return code;
         }
-        display_.present(screen_);
+        present();
         Key key = keyboard_.read_key();
         if (key.ch == 0) pending_code_ = key.code == 0 ? 0xFF : key.code;
         return key.ch;
@@ -67,6 +72,11 @@ class Console {
     const Screen& screen() const { return screen_; }
 
   private:
+    void present() {
+        screen_.close_written();
+        display_.present(screen_);
+    }
+
     Display& display_;
     Keyboard& keyboard_;
     Clock& clock_;

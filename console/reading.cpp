@@ -136,12 +136,12 @@ bool still_shows(const Screen& screen, const Written& text) {
 std::vector<ReadText> read_written(const Screen& screen, const std::vector<Written>& written) {
     std::vector<ReadText> read;
     std::vector<std::u32string> said;
-    const auto say = [&](int row, std::vector<Cell> cells) {
+    const auto say = [&](int row, std::vector<Cell> cells, bool ended) {
         std::u32string text;
         for (const Cell& cell : cells) text += cell.ch;
         if (std::find(said.begin(), said.end(), text) != said.end()) return;
         said.push_back(std::move(text));
-        read.push_back({row, std::move(cells)});
+        read.push_back({row, std::move(cells), ended});
     };
     const auto& blocks = screen.blocks();
     const auto linear_on = [&blocks](int row) {
@@ -149,7 +149,8 @@ std::vector<ReadText> read_written(const Screen& screen, const std::vector<Writt
             return b.first <= row && row <= b.last && !b.forms.linear.empty();
         });
     };
-    for (const Written& w : written) {
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const Written& w = written[i];
         if (w.kind == Written::Kind::Block) {
             const auto block = std::find_if(blocks.begin(), blocks.end(),
                                             [&w](const Block& b) { return b.first == w.row; });
@@ -162,7 +163,7 @@ std::vector<ReadText> read_written(const Screen& screen, const std::vector<Writt
                     cell.ch = ch;
                     cells.push_back(cell);
                 }
-                say(w.row, std::move(cells));
+                say(w.row, std::move(cells), true);
             }
             continue;
         }
@@ -173,8 +174,11 @@ std::vector<ReadText> read_written(const Screen& screen, const std::vector<Writt
         if (linear_on(w.row) && still_shows(screen, w)) continue;
         const std::u32string_view kept = unframed(text);
         const auto first = static_cast<std::ptrdiff_t>(kept.data() - text.data());
-        say(w.row, {w.cells.begin() + first,
-                    w.cells.begin() + first + static_cast<std::ptrdiff_t>(kept.size())});
+        const bool ended = i + 1 < written.size() && written[i + 1].kind == Written::Kind::LineEnd;
+        say(w.row,
+            {w.cells.begin() + first,
+             w.cells.begin() + first + static_cast<std::ptrdiff_t>(kept.size())},
+            ended);
     }
     return read;
 }

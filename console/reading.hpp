@@ -51,10 +51,12 @@ using ScreenReading = std::array<RowReading, kRows>;
 ScreenReading read_screen(const Screen& screen);
 
 // One text as a transcript reads it: the row it was written on (a block's first row for a
-// line of its linear form) and its characters in their colours.
+// line of its linear form), its characters in their colours, and whether a line end
+// followed it at once (a question waiting for its answer has none).
 struct ReadText {
     int row = 1;
     std::vector<Cell> cells;
+    bool ended = false;
     bool operator==(const ReadText&) const = default;
 };
 
@@ -63,7 +65,8 @@ struct ReadText {
 // that came once already among these left out (the same line down a staircase), text
 // still showing on rows with a linear form left out and the form's lines read where
 // the form was attached, in the colours of its rows. Erased text counts as written;
-// line input's take-backs are no text.
+// line input's echo and take-backs are no text: the line being typed is told apart
+// (Screen::typed_line).
 std::vector<ReadText> read_written(const Screen& screen, const std::vector<Written>& written);
 
 } // namespace prozent

@@ -45,13 +45,15 @@ void Screen::put(char32_t ch) {
     c.ch = ch;
     const int row = cursor_y();
     const int column = cursor_x();
-    // Text goes on where the last text ended, or starts anew.
-    Written* last = written_.empty() ? nullptr : &written_.back();
-    if (last != nullptr && last->kind == Written::Kind::Text && last->row == row &&
+    // Text goes on where the last text ended, until that is read, or starts anew; what is
+    // typed into a line is its echo.
+    const auto kind = line_.active ? Written::Kind::Typed : Written::Kind::Text;
+    Written* last = open_ ? &written_.back() : nullptr;
+    if (last != nullptr && last->kind == kind && last->row == row &&
         last->column + static_cast<int>(last->cells.size()) == column) {
         last->cells.push_back(c);
     } else {
-        note({Written::Kind::Text, row, column, {c}});
+        note({kind, row, column, {c}});
     }
     set(cx_, cy_, c);
     if (++cx_ > win_.width()) {
@@ -61,6 +63,7 @@ void Screen::put(char32_t ch) {
 }
 
 void Screen::line_end() {
+    note({Written::Kind::LineEnd, cursor_y(), cursor_x(), {}});
     cx_ = 1;
     next_row();
 }
@@ -136,7 +139,26 @@ void Screen::note(Written entry) {
         written_.erase(written_.begin(), written_.begin() + kWrittenKept);
         written_first_ += kWrittenKept;
     }
+    open_ = entry.kind == Written::Kind::Text || entry.kind == Written::Kind::Typed;
     written_.push_back(std::move(entry));
+}
+
+void Screen::begin_line() {
+    line_.active = true;
+    line_.row = cursor_y();
+    line_.column = cursor_x();
+    line_.text.clear();
+    line_.look = attr_;
+    ++line_.serial;
+    open_ = false; // the echo starts an entry of its own
+}
+
+void Screen::set_line(std::u32string_view text) {
+    line_.text = text;
+}
+
+void Screen::end_line() {
+    line_.active = false;
 }
 
 void Screen::set(int x, int y, const Cell& value) {

@@ -44,15 +44,30 @@ struct Block {
 };
 
 // What was written, in the order it was written, for a front end that shows the drill as
-// a transcript of lines: text put in cells (erased at once or not), a cell taken back by
-// line input, a row put back as it was (line input starting over), forms attached to rows.
+// a transcript of lines: text put in cells (erased at once or not), a line end, the echo of
+// a line being typed, a cell taken back by line input, a row put back as it was (line
+// input starting over), forms attached to rows. An entry once read is never changed:
+// what is written after goes into a new one.
 struct Written {
-    enum class Kind : std::uint8_t { Text, RubOut, Restore, Block };
+    enum class Kind : std::uint8_t { Text, LineEnd, Typed, RubOut, Restore, Block };
     Kind kind = Kind::Text;
     int row = 1, column = 1; // absolute: the first cell written, taken back or put back
-                             // (column 1 for a row put back), or a block's first row
-    std::vector<Cell> cells; // Text: the cells as written, left to right
+                             // (column 1 for a row put back), a line end's row and column,
+                             // or a block's first row
+    std::vector<Cell> cells; // Text and Typed: the cells as written, left to right
     bool operator==(const Written&) const = default;
+};
+
+// The line being typed, as line input edits it: where it begins, its characters (each
+// one cell) and their colours, and whether it is still being typed. `serial` counts the
+// lines begun.
+struct TypedLine {
+    bool active = false;
+    int row = 1, column = 1; // absolute: where its first character goes
+    std::u32string text;
+    Cell look{};
+    std::uint64_t serial = 0;
+    bool operator==(const TypedLine&) const = default;
 };
 
 struct Rect {
@@ -103,6 +118,14 @@ class Screen {
     // last kWrittenKept writes), and in `from` the serial to ask from next time.
     static constexpr std::size_t kWrittenKept = 1024;
     std::vector<Written> written_since(std::uint64_t& from) const;
+    // Closes the newest entry of what was written: it is about to be read.
+    void close_written() { open_ = false; }
+
+    // Line input tells the line it reads: begun at the cursor, changed, ended by Enter.
+    void begin_line();
+    void set_line(std::u32string_view text);
+    void end_line();
+    const TypedLine& typed_line() const { return line_; }
 
     const Grid& grid() const { return grid_; }
     const Cell& at(int x, int y) const { return grid_[y - 1][x - 1]; } // absolute, 1-based
@@ -127,6 +150,8 @@ class Screen {
     std::vector<Block> blocks_;
     std::vector<Written> written_;    // the newest writes, oldest first
     std::uint64_t written_first_ = 0; // the serial of written_.front()
+    bool open_ = false;               // written_.back() may grow
+    TypedLine line_;
 };
 
 } // namespace prozent

@@ -85,9 +85,14 @@ template <class... Items> void WRITELN(Console& con, const Items&... items) {
     con.line_end();
 }
 
+// The most characters a typed line takes.
+inline constexpr std::size_t kLineLength = 254;
+
 // Reads a line with echo; Backspace takes back, Escape clears, Enter ends and echoes a
-// line end. Only characters that take one cell are taken (not controls, combining marks
-// or wide characters), at most 254; `line` keeps the first 15.
+// line end. Only characters that take one cell are taken (not controls, wide characters
+// or combining marks, but for a mark that Unicode composes with the character before it
+// into one), at most kLineLength; `line` keeps the first 15. The console tells the line
+// as it stands (Screen::typed_line).
 void READLN(Console& con, ShortString& line);
 // The same, the line dropped: waits for Enter.
 void READLN(Console& con);

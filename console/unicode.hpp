@@ -2,6 +2,7 @@
 // UTF-8 to and from code points, and how many cells a terminal gives a character.
 #pragma once
 
+#include "console/compose_table.hpp"
 #include "console/width_table.hpp"
 
 #include <array>
@@ -132,6 +133,25 @@ constexpr int cell_width(char32_t code) {
     if (width_table::in(width_table::kZeroWidth, code)) return 0;
     if (width_table::in(width_table::kDoubleWidth, code)) return 2;
     return 1;
+}
+
+// The one character a character and a mark that follows it make together, where Unicode
+// composes them (see compose_table.hpp); 0 where it does not.
+constexpr char32_t composed(char32_t base, char32_t mark) {
+    const auto& table = compose_table::kCompositions;
+    std::size_t low = 0, high = table.size();
+    while (low < high) {
+        const std::size_t mid = (low + high) / 2;
+        const auto& c = table[mid];
+        if (c.mark < mark || (c.mark == mark && c.base < base)) {
+            low = mid + 1;
+        } else if (c.mark == mark && c.base == base) {
+            return c.composed;
+        } else {
+            high = mid;
+        }
+    }
+    return 0;
 }
 
 } // namespace prozent

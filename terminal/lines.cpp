@@ -1,5 +1,7 @@
 #include "terminal/lines.hpp"
 
+#include "console/unicode.hpp"
+
 #include <algorithm>
 
 namespace prozent {
@@ -87,9 +89,11 @@ bool LinePrinter::block_came(const Screen& screen) const {
                        [](const Written& w) { return w.kind == Written::Kind::Block; });
 }
 
-void LinePrinter::open(const std::vector<Cell>& prompt, int row, std::string& out) {
+void LinePrinter::open(const std::vector<Cell>& prompt, int row, std::uint64_t serial,
+                       std::string& out) {
     prompt_ = prompt;
     answer_row_ = row;
+    serial_ = serial;
     open_ = true;
     ended_ = false;
     echo_.clear();
@@ -102,9 +106,19 @@ void LinePrinter::open(const std::vector<Cell>& prompt, int row, std::string& ou
     echo_here_ = 0;
 }
 
-// Brings the echo shown up to what line input shows now: taken back with backspace,
-// space, backspace where it stands on the current line, else typed afresh after the
-// prompt on a new line (and so after Escape).
+void LinePrinter::take_back(std::size_t cells, std::string& out) {
+    for (std::size_t i = 0; i < cells; ++i) {
+        plain(out);
+        out += "\b \b";
+        --column_;
+        --echo_here_;
+    }
+    echo_.resize(echo_.size() - cells);
+}
+
+// Brings the echo shown up to the line as it is now: taken back with backspace, space,
+// backspace where it stands on the current line, else typed afresh after the prompt on a
+// new line (and so after Escape).
 void LinePrinter::echo(const std::vector<Cell>& now, std::string& out) {
     const auto differ = std::mismatch(echo_.begin(), echo_.end(), now.begin(), now.end(),
                                       [](const Cell& a, const Cell& b) { return a.ch == b.ch; });
@@ -112,17 +126,12 @@ void LinePrinter::echo(const std::vector<Cell>& now, std::string& out) {
     const std::size_t back = echo_.size() - same;
     if (back > 0 && (last_key_ == 27 || back > echo_here_ || column_ >= width_)) {
         const int row = answer_row_;
+        const std::uint64_t serial = serial_;
         close(out);
-        open(prompt_, row, out);
+        open(prompt_, row, serial, out);
         same = 0;
     } else {
-        for (std::size_t i = 0; i < back; ++i) {
-            plain(out);
-            out += "\b \b";
-            --column_;
-            --echo_here_;
-        }
-        echo_.resize(same);
+        take_back(back, out);
     }
     for (std::size_t i = same; i < now.size(); ++i) {
         if (column_ >= width_) line_end(out);
@@ -132,61 +141,31 @@ void LinePrinter::echo(const std::vector<Cell>& now, std::string& out) {
     }
 }
 
-// What was written since the last print. The screen goes on writing into its last text
-// as long as the text continues (an echo right after its prompt): what it grew by since
-// counts as written anew.
-std::vector<Written> LinePrinter::take(const Screen& screen) {
-    std::uint64_t from = from_ > 0 ? from_ - 1 : 0;
-    std::vector<Written> written = screen.written_since(from);
-    std::size_t grown_from = 0;
-    if (from_ > 0 && written.size() == from - (from_ - 1)) {
-        Written& last = written.front();
-        if (last.kind == Written::Kind::Text && last.cells.size() > last_cells_) {
-            grown_from = last_cells_;
-            last.column += static_cast<int>(last_cells_);
-            last.cells.erase(last.cells.begin(),
-                             last.cells.begin() + static_cast<std::ptrdiff_t>(last_cells_));
-        } else {
-            written.erase(written.begin());
-        }
+namespace {
+
+// The line being typed as cells.
+std::vector<Cell> cells_of(const TypedLine& line) {
+    std::vector<Cell> cells;
+    for (const char32_t ch : line.text) {
+        Cell cell = line.look;
+        cell.ch = ch;
+        cells.push_back(cell);
     }
-    from_ = from;
-    if (!written.empty()) {
-        const Written& last = written.back();
-        const bool grown = written.size() == 1 && grown_from > 0;
-        last_cells_ =
-            last.kind == Written::Kind::Text ? last.cells.size() + (grown ? grown_from : 0) : 0;
-    }
-    return written;
+    return cells;
 }
 
+} // namespace
+
 void LinePrinter::print(const Screen& screen, bool key_wait, std::string& out) {
-    const std::vector<Written> written = take(screen);
-    std::size_t at = 0;
-    if (open_) {
-        // Line input's echo: text where the cursor waited (its row may have wrapped since
-        // the prompt), cells taken back, the row put back and typed again.
-        std::vector<Cell> now = echo_;
-        int restored = 0;
-        for (; at < written.size(); ++at) {
-            const Written& w = written[at];
-            if (w.kind == Written::Kind::RubOut) {
-                if (!now.empty()) now.pop_back();
-            } else if (w.kind == Written::Kind::Restore) {
-                now.clear();
-                restored = w.row;
-            } else if (w.kind == Written::Kind::Text &&
-                       ((w.row == cursor_y_ && w.column == cursor_x_) || w.row == restored)) {
-                now.insert(now.end(), w.cells.begin(), w.cells.end());
-            } else {
-                break;
-            }
-        }
-        echo(now, out);
+    const TypedLine& line = screen.typed_line();
+    if (open_ && serial_ != 0 && line.serial == serial_) echo(cells_of(line), out);
+    std::vector<ReadText> texts = read_written(screen, screen.written_since(from_));
+    for (const ReadText& text : texts) {
+        last_text_ = text;
+        if (!text.ended) open_text_ = text;
     }
-    std::vector<ReadText> texts =
-        read_written(screen, {written.begin() + static_cast<std::ptrdiff_t>(at), written.end()});
-    const int row = screen.cursor_y();
+    const int row = line.active ? line.row : screen.cursor_y();
+    const std::uint64_t serial = line.active ? line.serial : 0;
     std::vector<Cell> prompt;
     if (key_wait) {
         for (const ReadText& text : texts) {
@@ -195,6 +174,15 @@ void LinePrinter::print(const Screen& screen, bool key_wait, std::string& out) {
             prompt.insert(prompt.end(), text.cells.begin(), text.cells.end());
         }
         std::erase_if(texts, [row](const ReadText& text) { return text.row == row; });
+        // Nothing on that row: the question left open asks, or else the last text. Written
+        // last, it comes once, as the line being answered.
+        const std::optional<ReadText>& asks = open_text_ ? open_text_ : last_text_;
+        if (prompt.empty() && asks) {
+            prompt = asks->cells;
+            if (!texts.empty() && texts.back() == *asks) texts.pop_back();
+        }
+        last_text_.reset();
+        open_text_.reset();
     }
     if (!texts.empty() || !prompt.empty()) {
         close(out);
@@ -205,22 +193,31 @@ void LinePrinter::print(const Screen& screen, bool key_wait, std::string& out) {
         line_end(out);
     }
     if (!key_wait) return;
-    cursor_x_ = screen.cursor_x();
-    cursor_y_ = row;
     if (!prompt.empty()) {
-        open(prompt, row, out);
+        open(prompt, row, serial, out);
     } else if (!open_) {
         // Asked for the same line again (a refused entry): its prompt on a new line.
         const bool asked_again = ended_ && row == answer_row_;
-        open(asked_again ? prompt_ : std::vector<Cell>{}, row, out);
+        open(asked_again ? prompt_ : std::vector<Cell>{}, row, serial, out);
+    } else if (serial == 0) {
+        // A key read on its own asked for again: the one echoed goes.
+        take_back(std::min(echo_.size(), echo_here_), out);
+    } else {
+        serial_ = serial; // the line typed into the one being answered
     }
 }
 
-void LinePrinter::typed(const Key& key, std::string& out) {
+void LinePrinter::typed(const Screen& screen, const Key& key, std::string& out) {
     last_key_ = key.ch;
-    if (key.ch == U'\r' && open_) {
+    if (!open_) return;
+    const bool typing = screen.typed_line().active;
+    if (key.ch == U'\r' && typing) {
         close(out);
         ended_ = true;
+    } else if (!typing && serial_ == 0 && cell_width(key.ch) == 1) {
+        std::vector<Cell> now = echo_;
+        now.push_back(Cell{key.ch});
+        echo(now, out);
     }
 }
 
@@ -235,7 +232,7 @@ void LinePrinter::again(std::string& out) {
     coloured_ = false;
     if (!open_) return;
     const std::vector<Cell> so_far = echo_;
-    open(prompt_, answer_row_, out);
+    open(prompt_, answer_row_, serial_, out);
     echo(so_far, out);
 }
 
@@ -269,7 +266,7 @@ void LineDevices::present(const Screen& screen) {
 Key LineDevices::read_key() {
     print(true);
     const Key key = keys_.read_key();
-    printer_.typed(key, out_);
+    if (screen_ != nullptr) printer_.typed(*screen_, key, out_);
     send();
     return key;
 }

@@ -3,7 +3,7 @@
 // the cursor: no cursor addressing, no clearing, no redrawn animation. At each key wait,
 // each pause of more than half a second, each block of forms just attached, each bell and
 // at the end it prints what was written since, line by line, wrapped at word boundaries;
-// the line being answered comes last, the typed text echoed after it.
+// the text that asks for the key comes last, what is typed echoed after it.
 #pragma once
 
 #include "console/devices.hpp"
@@ -13,6 +13,7 @@
 #include "terminal/renderer.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,13 +40,16 @@ class LinePrinter {
     void set_width(int columns);
     // A line of our own, plain, after whatever stands.
     void say(std::u32string_view text, std::string& out);
-    // What was written since the last print. At a key wait the texts on the cursor's row
-    // come last as the line being answered, left open for the echo.
+    // What was written since the last print. At a key wait the text that asks for the key
+    // comes last, left open for the echo: what stands on the row of the line being typed
+    // before it; else the question the drill left open (no line end after it), or the last
+    // text written since the last key wait; printed again where more came after it.
     void print(const Screen& screen, bool key_wait, std::string& out);
     // Whether forms were attached since the last print.
     bool block_came(const Screen& screen) const;
-    // A key the drill has read: Enter ends the line being answered.
-    void typed(const Key& key, std::string& out);
+    // A key the drill has read: Enter ends the line being typed; a key read on its own
+    // (no line being typed) is echoed after its question.
+    void typed(const Screen& screen, const Key& key, std::string& out);
     // Ends an open line.
     void end(std::string& out);
     // The terminal ended its line and is ours again (after a stop): the line being
@@ -53,34 +57,36 @@ class LinePrinter {
     void again(std::string& out);
 
   private:
-    std::vector<Written> take(const Screen& screen);
     void put(const Cell& cell, std::string& out);
     void plain(std::string& out);
     void line_end(std::string& out);
     void close(std::string& out);
     void wrapped(const std::vector<Cell>& cells, std::string& out);
-    void open(const std::vector<Cell>& prompt, int row, std::string& out);
+    void open(const std::vector<Cell>& prompt, int row, std::uint64_t serial, std::string& out);
     void echo(const std::vector<Cell>& now, std::string& out);
+    void take_back(std::size_t cells, std::string& out);
 
     LineTraits traits_;
     ColourWriter colours_;
     int width_;
     std::uint64_t from_ = 0;
-    std::size_t last_cells_ = 0; // of the last text taken, which may grow after it was taken
-    int column_ = 0;             // where the output stands on its line
-    bool coloured_ = false;      // an SGR other than the default is in force
-    bool plain_ = false;         // our own lines: in the terminal's default colours
+    int column_ = 0;        // where the output stands on its line
+    bool coloured_ = false; // an SGR other than the default is in force
+    bool plain_ = false;    // our own lines: in the terminal's default colours
     Look look_{};
-    // The line being answered: its row, its prompt, the echo shown and how much of that
-    // stands on the output's current line.
+    // The line being answered: its row, its prompt, the typed line it echoes (its serial,
+    // 0 for a key read on its own), the echo shown and how much of that stands on the
+    // output's current line.
     bool open_ = false;
     bool ended_ = false; // ended by Enter, nothing printed since
     int answer_row_ = 0;
+    std::uint64_t serial_ = 0;
     std::vector<Cell> prompt_;
     std::vector<Cell> echo_;
     std::size_t echo_here_ = 0;
-    int cursor_x_ = 0, cursor_y_ = 0; // where the cursor waited for the last key
     char32_t last_key_ = 0;
+    // Since the last key wait: the last text written, and the last one no line end followed.
+    std::optional<ReadText> last_text_, open_text_;
 };
 
 // Where the transcript goes.

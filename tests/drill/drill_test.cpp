@@ -105,11 +105,17 @@ TEST(Opening, GreetingFitsEveryName) {
                           {"Олена", "Олена"},
                           {"Ελένη", "Ελένη"},
                           {"Ștefan Đorđe", "Ștefan Đorđe"},
-                          // Two cells wide, or combining with the cell before: refused.
+                          // Two cells wide, or combining with the cell before: refused,
+                          // but for a mark that makes one letter with the one before.
                           {"李明", ""},
                           {"Li 李明", "Li "},
                           {"😀Mia", "Mia"},
-                          {"Rene\u0301", "Rene"},
+                          {"Rene\u0301", "René"},
+                          {"A\u0301ys\u0327e", "Áyşe"},
+                          {"Jo\u0308rg\u20DD", "Jörg"},
+                          {"\u0308Ida", "Ida"},
+                          {"Ole\u0301\u0301", "Olé"},
+                          {"Ayşe\u0308\bx", "Ayşx"},
                           // Backspace takes back a letter of two bytes in UTF-8 whole.
                           {"Ayş\bse", "Ayse"},
                           {"Олена\b\b\b\b\bIda", "Ida"},

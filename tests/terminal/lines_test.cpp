@@ -155,7 +155,7 @@ TEST(LineMode, AWholeDrillAsLines) {
                                  "Mache einen sinnvollen Überschlag !\n"
                                  "Nutze den Taschenrechner !\n"
                                  "Viel Erfolg !\n"
-                                 "Weiter mit <ENTER>\n"
+                                 "Weiter mit <ENTER> \n"
                                  "Na, Ayşe !\n"
                                  "Max. 10 Aufgaben - Weiter mit <ENTER>\n"
                                  "Wieviel Aufgaben möchtest Du lösen ? 2\n" +
@@ -184,6 +184,7 @@ TEST(LineMode, AWholeDrillAsLines) {
                                  "Na Ayşe. Möchtest Du noch weitere Aufgaben lösen ?\n"
                                  "Gib entweder ein  j  oder ein  n  ein !\n"
                                  "Arbeitszeit: 0 min 13 s\n"
+                                 "Gib entweder ein  j  oder ein  n  ein ! n\n"
                                  "Tschüss ,Ayşe  bis zum nächsten Mal.\n"
                                  "Last Update: 26.09.2009\n";
     EXPECT_EQ(run.out.all(), expected);
@@ -271,6 +272,29 @@ TEST(LineMode, EchoTakesBackStartsAfreshAndAsksAgain) {
     }
 }
 
+// A key read on its own (j or n after the evaluation) is echoed after its question, which
+// comes again on a line of its own after the working time; a key the drill ignores goes
+// again when it asks anew.
+TEST(LineMode, TheQuestionLastAndItsKeyEchoed) {
+    LineRun run;
+    run.state.VORNAME.assign(chars("Ayşe"));
+    run.state.GELOEST = 2;
+    run.state.KORREKT = 1;
+    run.state.FEHLER = 1;
+    run.keys.type("x5\r?n");
+    evaluation_screen(run.con, run.state);
+    char32_t key = 0;
+    while (UPCASE(key) != U'N') key = run.con.READKEY();
+    run.devices.finish();
+    const std::string question = "Gib entweder ein  j  oder ein  n  ein !";
+    const std::string all = run.out.all();
+    const std::size_t time = all.find(question + "\nArbeitszeit: ");
+    ASSERT_NE(time, std::string::npos) << all;
+    EXPECT_TRUE(all.ends_with(" s\n" + question + " x\b \b5\b \b?\b \bn\n")) << all;
+    const std::vector<std::string> lines = shown_lines(all);
+    EXPECT_EQ(lines[lines.size() - 2], question + " n");
+}
+
 TEST(LineMode, LinesAndTypedTextWrapAtTheWidth) {
     for (const int width : {40, 45, 60}) {
         SCOPED_TRACE(width);
@@ -326,11 +350,11 @@ TEST(LineMode, ColoursAsSgrRuns) {
     const Case cases[] = {
         {Depth::Ansi16, "\x1b[0;97;46mVorname:\x1b[0m ",
          "\x1b[0;31;106mTyp 1 - Prozentwert gesucht\x1b[0m\n",
-         "\x1b[0;90;47mWeiter mit <ENTER>\x1b[0m\n"},
+         "\x1b[0;90;47mWeiter mit <ENTER>\x1b[0m \n"},
         {Depth::Ansi8, "\x1b[0;1;37;46mVorname:\x1b[0m ",
          "\x1b[0;31;46mTyp 1 - Prozentwert gesucht\x1b[0m\n",
-         "\x1b[0;1;30;47mWeiter mit <ENTER>\x1b[0m\n"},
-        {Depth::None, "Vorname: ", "Typ 1 - Prozentwert gesucht\n", "Weiter mit <ENTER>\n"},
+         "\x1b[0;1;30;47mWeiter mit <ENTER>\x1b[0m \n"},
+        {Depth::None, "Vorname: ", "Typ 1 - Prozentwert gesucht\n", "Weiter mit <ENTER> \n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.depth));
@@ -354,7 +378,7 @@ TEST(LineMode, ColoursAsSgrRuns) {
             const std::size_t sgr = all.rfind("\x1b[", at);
             const std::size_t line = all.rfind('\n', at - 1);
             if (sgr != std::string::npos && (line == std::string::npos || sgr > line)) {
-                EXPECT_EQ(all.substr(sgr, at - sgr), "\x1b[0m");
+                EXPECT_EQ(all.substr(sgr, all.find('m', sgr) + 1 - sgr), "\x1b[0m");
             }
         }
     }

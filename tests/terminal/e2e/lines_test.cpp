@@ -210,7 +210,9 @@ TEST_P(LineMode, AWholeDrillAsLines) {
             "Bei einer Leistungskontrolle würde Deine Leistung mit 5 Punkten von 10 möglichen "
             "Punkten bewertet. Na Ayşe. Möchtest Du noch weitere Aufgaben lösen ? Gib entweder "
             "ein j oder ein n ein ! Arbeitszeit: ",
-        " s Tschüss ,Ayşe bis zum nächsten Mal. Last Update: 26.09.2009 ",
+        // The question once more after the working time, the key echoed after it.
+        " s Gib entweder ein j oder ein n ein ! n Tschüss ,Ayşe bis zum nächsten Mal. Last "
+        "Update: 26.09.2009 ",
     };
     const std::string all = text();
     std::size_t at = 0;
