@@ -127,25 +127,28 @@ inline constexpr ContrastPalette kContrastColours = {
     }},
 };
 
-// Every pair of text colour and ground that the drill's screens show text in. (A wrong
-// answer's head, white on light red, is covered by the worked solution before it shows.)
+// Every pair of text colour and ground that the drill writes text in (a wrong answer's head
+// and the line under it are covered by the worked solution before they show on the screen,
+// but a transcript of lines shows them).
 struct ShownPair {
     int fg, ground;
 };
-inline constexpr std::array<ShownPair, 13> kShownPairs = {{
-    {15, 3}, // white on cyan: the title, the dialogues, the task screen
-    {4, 11}, // red on light cyan: the kind of task in the title
-    {10, 3}, // light green on cyan: the title's credit line, the hint lines
-    {7, 3},  // light grey on cyan: the level
-    {8, 7},  // dark grey on light grey: the prompts for Enter
-    {15, 5}, // white on magenta: the task window, the farewell
-    {7, 5},  // light grey on magenta: the farewell's last line
-    {15, 4}, // white on red: the entry field
-    {15, 2}, // white on green: a right answer
-    {14, 1}, // yellow on blue: the worked solution
-    {3, 1},  // cyan on blue: the star bar
-    {14, 6}, // yellow on brown: the evaluation
-    {1, 6},  // blue on brown: the working time
+inline constexpr std::array<ShownPair, 15> kShownPairs = {{
+    {15, 3},  // white on cyan: the title, the dialogues, the task screen
+    {4, 11},  // red on light cyan: the kind of task in the title
+    {10, 3},  // light green on cyan: the title's credit line, the hint lines
+    {7, 3},   // light grey on cyan: the level
+    {8, 7},   // dark grey on light grey: the prompts for Enter
+    {15, 5},  // white on magenta: the task window, the farewell
+    {7, 5},   // light grey on magenta: the farewell's last line
+    {15, 4},  // white on red: the entry field
+    {15, 2},  // white on green: a right answer
+    {15, 12}, // white on light red: a wrong answer's head
+    {10, 1},  // light green on blue: the line under it
+    {14, 1},  // yellow on blue: the worked solution
+    {3, 1},   // cyan on blue: the star bar
+    {14, 6},  // yellow on brown: the evaluation
+    {1, 6},   // blue on brown: the working time
 }};
 
 } // namespace prozent

@@ -15,16 +15,16 @@ namespace {
 using testing::Learner;
 using testing::VirtualConsole;
 
-// Every pair of text colour and ground shown in text, over a whole drill that passes every
-// screen: the hints, a right and a wrong answer, the evaluation, j, another series, n.
-std::set<std::pair<int, int>> pairs_shown() {
+// Every pair of text colour and ground written in text, over a whole drill that passes
+// every screen: the hints, a right and a wrong answer, the evaluation, j, another series, n.
+std::set<std::pair<int, int>> pairs_written() {
     VirtualConsole vc;
-    std::set<std::pair<int, int>> shown;
-    vc.display.hook = [&shown](const Screen& screen) {
-        for (int y = 1; y <= kRows; ++y) {
-            for (int x = 1; x <= kColumns; ++x) {
-                const Cell& cell = screen.at(x, y);
-                if (cell.ch != U' ') shown.insert({cell.fg, ground_of(cell)});
+    std::set<std::pair<int, int>> written;
+    std::uint64_t from = 0;
+    vc.display.hook = [&](const Screen& screen) {
+        for (const Written& w : screen.written_since(from)) {
+            for (const Cell& cell : w.cells) {
+                if (cell.ch != U' ') written.insert({cell.fg, ground_of(cell)});
             }
         }
     };
@@ -33,13 +33,13 @@ std::set<std::pair<int, int>> pairs_shown() {
     learner.line("1").wrong().key('n');
     DrillState s;
     EXPECT_EQ(run_drill(vc.con, s), 0);
-    return shown;
+    return written;
 }
 
-TEST(Colours, TheShownPairsAreThoseTheScreensShow) {
+TEST(Colours, TheShownPairsAreThoseTheDrillWrites) {
     std::set<std::pair<int, int>> table;
     for (const ShownPair& pair : kShownPairs) table.insert({pair.fg, pair.ground});
-    EXPECT_EQ(pairs_shown(), table);
+    EXPECT_EQ(pairs_written(), table);
 }
 
 TEST(Colours, ContrastsAsWcagComputesThem) {

@@ -229,4 +229,38 @@ inline void expect_enter_prompt(const Placed& s, Palette palette = Palette::Sixt
     EXPECT_TRUE(shows_screen(s, "enter_prompt", {}, palette));
 }
 
+// What a reader of the transcript sees: SGR left out, a character taken back with
+// backspace, space, backspace gone, each run of blanks and line ends one blank.
+inline std::string read_as_text(std::string_view bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\x1b') {
+            i = bytes.find('m', i);
+            if (i == std::string_view::npos) break;
+        } else if (bytes.substr(i, 3) == "\b \b") {
+            while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) {
+                text.pop_back();
+            }
+            if (!text.empty()) text.pop_back();
+            i += 2;
+        } else if (c == ' ' || c == '\n') {
+            if (!text.empty() && text.back() != ' ') text += ' ';
+        } else if (c != '\a' && c != '\r') {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// Blanks as read_as_text leaves them.
+inline std::string one_blank(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        out += c;
+    }
+    return out;
+}
+
 } // namespace pty_harness
