@@ -13,10 +13,11 @@ namespace {
 constexpr std::string_view kHelp =
     R"(prozent {version} – Übungsprogramm zur Prozentrechnung ab Klasse 7
 
-Aufruf: prozent            startet die Übung im Terminal
-        prozent --zeilen   startet sie im Zeilenmodus (siehe unten)
-        prozent --help     zeigt diese Hilfe (auch -h)
-        prozent --version  zeigt die Versionsnummer
+Aufruf: prozent              startet die Übung im Terminal
+        prozent --zeilen     startet sie im Zeilenmodus (siehe unten)
+        prozent --kontrast   zeigt sie in Farben mit hohem Kontrast
+        prozent --help       zeigt diese Hilfe (auch -h)
+        prozent --version    zeigt die Versionsnummer
 
 Gegeben sind ein Prozentsatz p und ein Grundwert G in kg, gesucht ist
 der Prozentwert W = p/100 · G. Eine Antwort gilt als richtig, wenn sie
@@ -39,7 +40,16 @@ Dann kommt dieselbe Übung als Zeilen, die nach oben rollen, ohne Sprünge
 des Cursors, für Bildschirmleser und Braillezeilen, der Lösungsweg mit einer
 Zeile je Schritt. Wählen lässt sich der Zeilenmodus mit --zeilen oder auf
 Dauer mit der Umgebungsvariablen PROZENT_ZEILEN=1 (etwa im Profil, auch über
-SSH); NO_COLOR=1 schaltet seine Farben ab.
+SSH).
+
+Farben: In einem Terminal mit 256 Farben oder mit Direktfarben
+(COLORTERM=truecolor) zeigt die Übung genau die Farben, die sie meint, wie
+im Browser; in einem mit 8 oder 16 Farben die seines Farbschemas.
+--kontrast oder auf Dauer PROZENT_KONTRAST=1 wählt Farben mit hohem
+Kontrast: jeder Text steht mindestens 4,5 : 1 gegen seinen Hintergrund; mit
+8 oder 16 Farben zeigt das Terminal dann nur seine eigenen Farben. NO_COLOR=1
+schaltet alle Farben ab, auch im Zeilenmodus; die Teile des Bildschirms
+unterscheiden sich dann durch Umkehrung, Fettdruck und Unterstreichung.
 
 Der Vorname darf Buchstaben jeder Schrift enthalten, die ein Terminal in
 einer Zelle zeigt, etwa lateinische mit allen Akzenten, griechische und

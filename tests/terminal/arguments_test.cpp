@@ -122,9 +122,11 @@ TEST(Arguments, ZeilenAndKontrastAloneStartTheDrill) {
 TEST(Arguments, HelpTellsTheLineMode) {
     for (const bool utf8 : {true, false}) {
         std::string help = answer({"--help"}, utf8).out;
-        EXPECT_NE(help.find("\n        prozent --zeilen   "), std::string::npos) << help;
+        EXPECT_NE(help.find("\n        prozent --zeilen     "), std::string::npos) << help;
+        EXPECT_NE(help.find("\n        prozent --kontrast   "), std::string::npos) << help;
         std::replace(help.begin(), help.end(), '\n', ' ');
-        for (const char* words : {"Zeilenmodus", "--zeilen", "PROZENT_ZEILEN=1", "NO_COLOR",
+        for (const char* words : {"Zeilenmodus", "--zeilen", "PROZENT_ZEILEN=1", "NO_COLOR=1",
+                                  "PROZENT_KONTRAST=1", "4,5 : 1", "COLORTERM=truecolor",
                                   "ab 80 x 24 Zeichen", "TERM nicht gesetzt", "Braillezeilen"}) {
             EXPECT_NE(help.find(words), std::string::npos) << words;
         }
