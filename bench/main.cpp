@@ -86,9 +86,35 @@ Predicate title_first_line() {
     return text_at(12, 3, std::string(62, '*'));
 }
 
+// The terminals the drill's bytes are measured in, beside the one of 16 colours that every
+// other figure comes from: the same drill costs more where the colours take more to tell.
+struct ColourTerminal {
+    const char* name;
+    Environment environment;
+    std::optional<double> star_goal, cell_goal;
+};
+const ColourTerminal kSixteen{"16 colours", {{"TERM", "xterm-16color"}}, 4.0, 2.0};
+const std::vector<ColourTerminal> kOtherColours = {
+    {"8 colours", {{"TERM", "xterm"}}, 4.0, 2.0},
+    {"256 colours", {{"TERM", "xterm-256color"}}, std::nullopt, std::nullopt},
+    {"direct colour",
+     {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}},
+     std::nullopt,
+     std::nullopt},
+};
+
 struct Table {
-    Figure star{"1", "bytes per star of the star bar", "B", 2, 4.0};
-    Figure cell{"", "bytes per cell change, whole session", "B", 2, 2.0};
+    Figure star{"1", "bytes per star of the star bar, 16 colours", "B", 2, kSixteen.star_goal};
+    Figure cell{"", "bytes per cell change, 16 colours", "B", 2, kSixteen.cell_goal};
+    std::vector<Figure> other_bytes = [] {
+        std::vector<Figure> figures;
+        for (const ColourTerminal& t : kOtherColours) {
+            figures.emplace_back("", std::string("bytes per star, ") + t.name, "B", 2, t.star_goal);
+            figures.emplace_back("", std::string("bytes per cell change, ") + t.name, "B", 2,
+                                 t.cell_goal);
+        }
+        return figures;
+    }();
     Figure title{"2", "pause: title box, 2000 ms", "x", 4, 1.01, true};
     Figure right{"", "pause: RICHTIG, 800 ms", "x", 4, 1.01, true};
     Figure wrong{"", "pause: FALSCH, solution to prompt, 6518 ms", "x", 4, 1.01, true};
@@ -101,8 +127,13 @@ struct Table {
     Figure memory{"", "peak resident memory", "MiB", 2, 8.0};
 
     std::vector<Figure*> all() {
-        return {&star, &cell,    &title,       &right,    &wrong,   &farewell,
-                &cpu,  &wakeups, &echo_median, &echo_p99, &startup, &memory};
+        std::vector<Figure*> figures = {&star, &cell};
+        for (Figure& f : other_bytes) figures.push_back(&f);
+        for (Figure* f : {&title, &right, &wrong, &farewell, &cpu, &wakeups, &echo_median,
+                          &echo_p99, &startup, &memory}) {
+            figures.push_back(f);
+        }
+        return figures;
     }
 };
 
@@ -115,20 +146,40 @@ struct Notes {
     std::vector<double> bare_start_ms;
 };
 
-void measure_drill(const DrillRecord& r, Table& t, Notes& notes) {
+// What a drill's output cost: its bytes against the cells it changed, and the bytes of the
+// worked solution's star bar per star.
+struct Bytes {
+    double session = 0, changed = 0, per_star = 0;
+};
+Bytes bytes_of(const DrillRecord& r) {
     const auto& f = r.frames;
     if (!r.exit_status || *r.exit_status != 0) {
         throw std::runtime_error("the drill session did not end with exit code 0");
     }
-    // Bytes for the whole session against the cells it changed.
-    double bytes = 0, changed = 0;
+    Bytes b;
     for (const Frame& frame : f) {
-        bytes += static_cast<double>(frame.bytes);
-        changed += frame.changed;
+        b.session += static_cast<double>(frame.bytes);
+        b.changed += frame.changed;
     }
-    t.cell.samples.push_back(bytes / changed);
-    notes.session_bytes.push_back(bytes);
-    notes.cell_changes.push_back(changed);
+    const std::size_t solution =
+        find(f, 0, text_at(26, 22, std::string(16, '=')), "the worked solution");
+    const std::size_t bar_done =
+        find(f, solution, text_at(10, 23, std::string(kStars, '*')), "the full star bar");
+    double bar_bytes = 0;
+    for (std::size_t i = solution + 1; i <= bar_done; ++i) {
+        bar_bytes += static_cast<double>(f[i].bytes);
+    }
+    b.per_star = bar_bytes / kStars;
+    return b;
+}
+
+void measure_drill(const DrillRecord& r, Table& t, Notes& notes) {
+    const auto& f = r.frames;
+    const Bytes bytes = bytes_of(r);
+    t.cell.samples.push_back(bytes.session / bytes.changed);
+    t.star.samples.push_back(bytes.per_star);
+    notes.session_bytes.push_back(bytes.session);
+    notes.cell_changes.push_back(bytes.changed);
 
     // The title box: its first line to the name prompt.
     const std::size_t title = find(f, 0, title_first_line(), "the title box");
@@ -154,11 +205,6 @@ void measure_drill(const DrillRecord& r, Table& t, Notes& notes) {
         find(f, solution, text_at(10, 23, std::string(kStars, '*')), "the full star bar");
     const std::size_t prompt =
         find(f, bar_done, text_at(10, 24, " Drücke bitte"), "the Enter prompt");
-    double bar_bytes = 0;
-    for (std::size_t i = solution + 1; i <= bar_done; ++i) {
-        bar_bytes += static_cast<double>(f[i].bytes);
-    }
-    t.star.samples.push_back(bar_bytes / kStars);
     const double wrong_ms = ms_between(f[solution].at, f[prompt].at);
     t.wrong.samples.push_back(wrong_ms / kWrongMs);
     notes.wrong_ms.push_back(wrong_ms);
@@ -292,7 +338,13 @@ int run(const std::string& program, int runs) {
     Notes notes;
     for (int i = 1; i <= runs; ++i) {
         std::fprintf(stderr, "run %d of %d: whole drill", i, runs);
-        measure_drill(play_drill(program), table, notes);
+        measure_drill(play_drill(program, kSixteen.environment), table, notes);
+        for (std::size_t k = 0; k < kOtherColours.size(); ++k) {
+            std::fprintf(stderr, ", %s", kOtherColours[k].name);
+            const Bytes bytes = bytes_of(play_drill(program, kOtherColours[k].environment));
+            table.other_bytes[2 * k].samples.push_back(bytes.per_star);
+            table.other_bytes[2 * k + 1].samples.push_back(bytes.session / bytes.changed);
+        }
         std::fprintf(stderr, ", line mode");
         measure_lines(play_lines(program), notes);
         std::fprintf(stderr, ", prompt\n");

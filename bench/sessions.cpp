@@ -119,9 +119,10 @@ struct Launch {
 
 } // namespace
 
-DrillRecord play_drill(const std::string& program) {
+DrillRecord play_drill(const std::string& program, const Environment& environment) {
     DrillRecord record;
-    const Launch launch(program);
+    Launch launch(program);
+    for (const auto& [name, value] : environment) launch.options.set_env(name, value);
     Session s(launch.options);
     Typist learner(s);
 
@@ -167,6 +168,7 @@ LinesRecord play_lines(const std::string& program) {
     Options options;
     options.program = program;
     options.args = {"--zeilen"};
+    options.set_env("TERM", "xterm-16color");
     Session s(options);
     const auto shows = [&s](std::string_view text, std::size_t from = 0) {
         return s.wait_until([&] { return s.output().find(text, from) != std::string::npos; },

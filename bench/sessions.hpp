@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -16,18 +17,22 @@ namespace bench {
 inline constexpr const char* kExecStamped = "--exec-stamped";
 int exec_stamped(const std::string& stamp_file, char** argv);
 
+// Changes to the environment the program starts in (a value sets, nullopt removes).
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
 // A whole drill: the opening, a series of two tasks (the first answered right, the
-// second wrong), the evaluation, n, and the farewell up to the program's end.
+// second wrong), the evaluation, n, and the farewell up to the program's end, in a terminal
+// that `environment` describes (its colours).
 struct DrillRecord {
     Clock::time_point started; // the exec of the program
     std::vector<Frame> frames;
     std::optional<long> peak_kib; // VmHWM, last read before the program ended
     std::optional<int> exit_status;
 };
-DrillRecord play_drill(const std::string& program);
+DrillRecord play_drill(const std::string& program, const Environment& environment);
 
-// The same drill in line mode (--zeilen, 80 x 25): the bytes of the whole session and
-// those from the first task's first line to the evaluation's.
+// The same drill in line mode (--zeilen, 80 x 25, 16 colours): the bytes of the whole
+// session and those from the first task's first line to the evaluation's.
 struct LinesRecord {
     std::size_t session_bytes = 0;
     std::size_t task_bytes = 0; // both tasks

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Makes sure the Debian packages a build needs are here: installs the missing ones when
 # running as root, otherwise names them and stops.
-#   scripts/deps.sh            compiler, CMake, ncurses, GoogleTest, libvterm
+#   scripts/deps.sh            compiler, CMake, ncurses with the terminfo entries of more
+#                              terminals (xterm-16color for the benchmark), GoogleTest, libvterm
 #   scripts/deps.sh --checks   and clang with its sanitizer runtime, clang-tidy, cppcheck and
 #                              ShellCheck
 #   scripts/deps.sh --web      and Emscripten with Node.js, esbuild and rsvg-convert, for the
@@ -38,7 +39,7 @@ if [ "${1:-}" = "--browser" ]; then
     fi
     exit 0
 fi
-packages="g++ cmake make pkg-config libncurses-dev googletest libgtest-dev libvterm-dev"
+packages="g++ cmake make pkg-config libncurses-dev ncurses-term googletest libgtest-dev libvterm-dev"
 case "${1:-}" in
 --checks) packages="$packages clang libclang-rt-14-dev clang-tidy cppcheck shellcheck" ;;
 --package) packages="$packages dpkg-dev binutils lintian desktop-file-utils appstream mandoc groff-base" ;;

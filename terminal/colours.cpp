@@ -72,9 +72,9 @@ Look ColourWriter::look(const Cell& cell) const {
     case Depth::Mono:
         return mono_look(cell);
     case Depth::Ansi8: {
-        Look look{ansi(cell.fg % 8), ansi(cell.bg)};
-        look.bold = cell.fg >= 8;
-        return look;
+        Look eight{ansi(cell.fg % 8), ansi(cell.bg)};
+        eight.bold = cell.fg >= 8;
+        return eight;
     }
     case Depth::Ansi16:
         return {ansi(cell.fg), ansi(ground)};

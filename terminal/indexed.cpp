@@ -100,14 +100,13 @@ class Chooser {
 
     // Whether every text the drill shows on `ground` keeps its contrast on `entry`.
     bool serves(int ground, int entry, bool floor) {
-        for (const ShownPair& shown : kShownPairs) {
-            if (shown.ground != ground) continue;
+        return std::all_of(kShownPairs.begin(), kShownPairs.end(), [&](const ShownPair& shown) {
+            if (shown.ground != ground) return true;
             const Colours pair = colours_in(palette_, shown.fg, ground);
             const double need = needed(pair, floor);
             const auto text = text_entry(pair, entry, need);
-            if (!text || contrast(indexed_rgb(*text), indexed_rgb(entry)) < need) return false;
-        }
-        return true;
+            return text && contrast(indexed_rgb(*text), indexed_rgb(entry)) >= need;
+        });
     }
 
     // The contrast a pair is to keep: its own in the palette, or, where the ground's entry

@@ -55,7 +55,7 @@ TEST(ColourWriter, EachOfTheSixteenColoursAtEachDepth) {
         // None sends nothing; Mono no colour at all.
         EXPECT_EQ(sgr(Depth::None, on_black), "");
         const std::string mono = sgr(Depth::Mono, under_white);
-        EXPECT_EQ(mono.find("3"), std::string::npos) << mono;
+        EXPECT_EQ(mono.find('3'), std::string::npos) << mono;
     }
 }
 
