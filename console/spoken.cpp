@@ -66,9 +66,8 @@ std::u32string dates(std::u32string_view s) {
     while (i < s.size()) {
         const bool apart = i == 0 || !is_word(s[i - 1]);
         const std::size_t d = apart ? digits(s, i) : 0;
-        const std::size_t m = d >= 1 && d <= 2 && i + d < s.size() && s[i + d] == U'.'
-                                  ? digits(s, i + d + 1)
-                                  : 0;
+        const std::size_t m =
+            d >= 1 && d <= 2 && i + d < s.size() && s[i + d] == U'.' ? digits(s, i + d + 1) : 0;
         const std::size_t at_year = i + d + 1 + m + 1;
         const std::size_t y = m >= 1 && m <= 2 && at_year - 1 < s.size() && s[at_year - 1] == U'.'
                                   ? digits(s, at_year)
@@ -77,7 +76,8 @@ std::u32string dates(std::u32string_view s) {
         if (y == 4 && ends) {
             const int month = number(s.substr(i + d + 1, m));
             if (month >= 1 && month <= 12) {
-                for (const char c : std::to_string(number(s.substr(i, d)))) out += static_cast<char32_t>(c);
+                for (const char c : std::to_string(number(s.substr(i, d))))
+                    out += static_cast<char32_t>(c);
                 out += U". ";
                 out += kMonths[static_cast<std::size_t>(month - 1)];
                 out += U' ';
@@ -256,7 +256,8 @@ std::u32string blanks(std::u32string_view s) {
             if (!out.empty() && out.back() != U' ') out += U' ';
             continue;
         }
-        if ((c == U'!' || c == U'?' || c == U'.' || c == U':') && !out.empty() && out.back() == U' ') {
+        if ((c == U'!' || c == U'?' || c == U'.' || c == U':') && !out.empty() &&
+            out.back() == U' ') {
             out.pop_back();
         }
         if (c == U',' && !out.empty() && out.back() == U' ' && i + 1 < s.size() &&
@@ -286,11 +287,13 @@ std::u32string said_as_one(const std::vector<std::u32string>& lines) {
         const std::u32string& line = lines[i];
         if (!text.empty()) text += U' ';
         text += line;
-        const bool goes_on = i + 1 < lines.size() && !lines[i + 1].empty() &&
-                             (is_digit(lines[i + 1].front()) ||
-                              (is_letter(lines[i + 1].front()) && !is_capital(lines[i + 1].front())));
+        const bool goes_on =
+            i + 1 < lines.size() && !lines[i + 1].empty() &&
+            (is_digit(lines[i + 1].front()) ||
+             (is_letter(lines[i + 1].front()) && !is_capital(lines[i + 1].front())));
         const char32_t last = line.empty() ? U' ' : line.back();
-        if (!(last == U'.' || last == U'!' || last == U'?' || last == U':') && !goes_on) text += U'.';
+        if (!(last == U'.' || last == U'!' || last == U'?' || last == U':') && !goes_on)
+            text += U'.';
     }
     return text;
 }

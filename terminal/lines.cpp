@@ -95,7 +95,6 @@ void LinePrinter::open(const std::vector<Cell>& prompt, int row, std::uint64_t s
     answer_row_ = row;
     serial_ = serial;
     open_ = true;
-    ended_ = false;
     echo_.clear();
     wrapped(prompt_, out);
     if (!prompt_.empty() && column_ < width_) {
@@ -160,10 +159,7 @@ void LinePrinter::print(const Screen& screen, bool key_wait, std::string& out) {
     const TypedLine& line = screen.typed_line();
     if (open_ && serial_ != 0 && line.serial == serial_) echo(cells_of(line), out);
     std::vector<ReadText> texts = read_written(screen, screen.written_since(from_));
-    for (const ReadText& text : texts) {
-        last_text_ = text;
-        if (!text.ended) open_text_ = text;
-    }
+    asks_.saw(texts);
     const int row = line.active ? line.row : screen.cursor_y();
     const std::uint64_t serial = line.active ? line.serial : 0;
     std::vector<Cell> prompt;
@@ -174,31 +170,29 @@ void LinePrinter::print(const Screen& screen, bool key_wait, std::string& out) {
             prompt.insert(prompt.end(), text.cells.begin(), text.cells.end());
         }
         std::erase_if(texts, [row](const ReadText& text) { return text.row == row; });
-        // Nothing on that row: the question left open asks, or else the last text. Written
-        // last, it comes once, as the line being answered.
-        const std::optional<ReadText>& asks = open_text_ ? open_text_ : last_text_;
-        if (prompt.empty() && asks) {
+        // Nothing on that row: the text that asks. Written last, it comes once, as the line
+        // being answered.
+        const bool fresh = asks_.news();
+        const std::optional<ReadText> asks = asks_.take();
+        if (prompt.empty() && fresh && asks) {
             prompt = asks->cells;
             if (!texts.empty() && texts.back() == *asks) texts.pop_back();
         }
-        last_text_.reset();
-        open_text_.reset();
     }
-    if (!texts.empty() || !prompt.empty()) {
-        close(out);
-        ended_ = false;
-    }
+    if (!texts.empty() || !prompt.empty()) close(out);
     for (const ReadText& text : texts) {
         wrapped(text.cells, out);
         line_end(out);
     }
     if (!key_wait) return;
+    const LinePlace place = place_of(screen);
+    const bool again = asks_again(place_, place, last_key_, false);
+    place_ = place;
     if (!prompt.empty()) {
         open(prompt, row, serial, out);
     } else if (!open_) {
         // Asked for the same line again (a refused entry): its prompt on a new line.
-        const bool asked_again = ended_ && row == answer_row_;
-        open(asked_again ? prompt_ : std::vector<Cell>{}, row, serial, out);
+        open(again ? prompt_ : std::vector<Cell>{}, row, serial, out);
     } else if (serial == 0) {
         // A key read on its own asked for again: the one echoed goes.
         take_back(std::min(echo_.size(), echo_here_), out);
@@ -213,7 +207,6 @@ void LinePrinter::typed(const Screen& screen, const Key& key, std::string& out) 
     const bool typing = screen.typed_line().active;
     if (key.ch == U'\r' && typing) {
         close(out);
-        ended_ = true;
     } else if (!typing && serial_ == 0 && cell_width(key.ch) == 1) {
         std::vector<Cell> now = echo_;
         now.push_back(Cell{key.ch});
@@ -272,7 +265,7 @@ Key LineDevices::read_key() {
 }
 
 void LineDevices::delay(int ms) {
-    if (ms > kLongPauseMs) print(false);
+    if (is_moment(ms)) print(false);
     clock_.delay(ms);
 }
 

@@ -6,6 +6,7 @@
 // the text that asks for the key comes last, what is typed echoed after it.
 #pragma once
 
+#include "console/announce.hpp"
 #include "console/devices.hpp"
 #include "console/reading.hpp"
 #include "console/screen.hpp"
@@ -20,8 +21,6 @@
 
 namespace prozent {
 
-// Pauses longer than this print what came before them.
-inline constexpr int kLongPauseMs = 500;
 // The width when the terminal tells none.
 inline constexpr int kUnknownWidth = 80;
 
@@ -42,8 +41,8 @@ class LinePrinter {
     void say(std::u32string_view text, std::string& out);
     // What was written since the last print. At a key wait the text that asks for the key
     // comes last, left open for the echo: what stands on the row of the line being typed
-    // before it; else the question the drill left open (no line end after it), or the last
-    // text written since the last key wait; printed again where more came after it.
+    // before it, else the text that asks (see Asking), printed again where more came after
+    // it; asked for the same line again, its prompt once more.
     void print(const Screen& screen, bool key_wait, std::string& out);
     // Whether forms were attached since the last print.
     bool block_came(const Screen& screen) const;
@@ -78,15 +77,14 @@ class LinePrinter {
     // 0 for a key read on its own), the echo shown and how much of that stands on the
     // output's current line.
     bool open_ = false;
-    bool ended_ = false; // ended by Enter, nothing printed since
     int answer_row_ = 0;
     std::uint64_t serial_ = 0;
     std::vector<Cell> prompt_;
     std::vector<Cell> echo_;
     std::size_t echo_here_ = 0;
     char32_t last_key_ = 0;
-    // Since the last key wait: the last text written, and the last one no line end followed.
-    std::optional<ReadText> last_text_, open_text_;
+    Asking asks_;
+    LinePlace place_; // where the last key wait asked
 };
 
 // Where the transcript goes.
