@@ -72,8 +72,7 @@ std::u32string dates(std::u32string_view s) {
         const std::size_t y = m >= 1 && m <= 2 && at_year - 1 < s.size() && s[at_year - 1] == U'.'
                                   ? digits(s, at_year)
                                   : 0;
-        const bool ends = at_year + y == s.size() || !is_word(s[at_year + y]);
-        if (y == 4 && ends) {
+        if (y == 4 && (at_year + y == s.size() || !is_word(s[at_year + y]))) {
             const int month = number(s.substr(i + d + 1, m));
             if (month >= 1 && month <= 12) {
                 for (const char c : std::to_string(number(s.substr(i, d))))

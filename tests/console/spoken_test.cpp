@@ -41,6 +41,9 @@ TEST(Spoken, SignsAndSpacedLettersInWords) {
         {"A B C Dx", "Abc Dx"},
         {"5 * ", "5"},
         {"(a)*(b)", "(a) mal (b)"},
+        {"um 9.", "um 9."},
+        {"12.3.", "12 Punkt 3."},
+        {"Stufe 01", "Stufe 01"},
     };
     for (const auto& c : cases) EXPECT_EQ(utf8(spoken(chars(c.line))), c.words) << c.line;
 }
