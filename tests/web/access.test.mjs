@@ -484,10 +484,10 @@ test('browser zoom enlarges the text: at 110 % the view follows the work and the
     const look = () => page.evaluate(() => {
         const frame = document.getElementById('frame');
         const text = frame.classList.contains('text');
-        const cursor = document.querySelector(text ? '#reading .tcursor' : '#screen .cursor').getBoundingClientRect();
+        const cursor = document.querySelector(text ? '#text .tcursor' : '#screen .cursor').getBoundingClientRect();
         const rows = [...document.querySelectorAll('[data-row]')].map((r) => r.getBoundingClientRect());
         const inView = (b) => b.left >= -0.5 && b.top >= -0.5 && b.right <= innerWidth + 0.5 && b.bottom <= innerHeight + 0.5;
-        const line = [...document.querySelectorAll('#reading [data-line]')].find((l) => /Vorname:/.test(l.textContent));
+        const line = [...document.querySelectorAll('#text [data-line]')].find((l) => /Vorname:/.test(l.textContent));
         return {
             text,
             size: parseFloat(getComputedStyle(text ? line : frame).fontSize) * devicePixelRatio,
@@ -552,7 +552,7 @@ test('at 110 % zoom on a window of 1366 x 768: Tab brings each switch into view,
     await page.goto(url);
     await waitForScreen(page, 'title');
     await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1242, height: 698, deviceScaleFactor: 1.1, mobile: false });
-    await page.waitForFunction(() => Math.abs(devicePixelRatio - 1.1) < 0.001 && document.getElementById('frame').classList.contains('reading'));
+    await page.waitForFunction(() => Math.abs(devicePixelRatio - 1.1) < 0.001 && document.getElementById('frame').classList.contains('panned'));
     const boxes = () => page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#switches button:not([hidden])')]
         .map((b) => [b.id, { left: b.getBoundingClientRect().left, width: b.getBoundingClientRect().width }])));
 

@@ -46,7 +46,7 @@ const kCases = [
 function textSize() {
     const frame = document.getElementById('frame');
     const text = frame.classList.contains('text');
-    const line = text ? document.querySelector('#reading > div:not(.blank)') : frame;
+    const line = text ? document.querySelector('#text > div:not(.blank)') : frame;
     return { text, size: parseFloat(getComputedStyle(line).fontSize) * devicePixelRatio };
 }
 

@@ -530,7 +530,7 @@ export function switchesUnseen() {
     const v = window.visualViewport;
     const view = { left: v.offsetLeft, top: v.offsetTop, right: v.offsetLeft + v.width, bottom: v.offsetTop + v.height };
     const text = document.getElementById('frame').classList.contains('text');
-    const cursor = document.querySelector(text ? '#reading .tcursor' : '#screen .cursor').getBoundingClientRect();
+    const cursor = document.querySelector(text ? '#text .tcursor' : '#screen .cursor').getBoundingClientRect();
     const state = document.getElementById('screen').dataset.state;
     for (const b of document.querySelectorAll('#switches button:not([hidden])')) {
         const box = b.getBoundingClientRect();
@@ -632,7 +632,7 @@ export function sidewaysFault() {
     if (frame.scrollWidth > frame.clientWidth + 1 || frame.scrollLeft !== 0) {
         return `the reading view ${frame.scrollWidth} px wide in ${frame.clientWidth}`;
     }
-    for (const line of document.querySelectorAll('#reading > div, #reading .narrow')) {
+    for (const line of document.querySelectorAll('#text > div, #text .narrow')) {
         const box = line.getBoundingClientRect();
         if (box.width > 0 && (box.left < left || box.right > right || line.scrollWidth > line.clientWidth + 1)) {
             return `'${line.textContent.trim().slice(0, 40)}' from ${box.left} to ${box.right} (${line.scrollWidth} px of text), the view from ${left} to ${right}`;

@@ -47,8 +47,8 @@ function readingFault() {
     const inside = (r) => r.left >= box.left - 0.5 && r.right <= box.right + 0.5;
     const rem = parseFloat(getComputedStyle(document.documentElement).fontSize);
     const norm = (t) => t.replace(/\u00a0/g, ' ').replace(/\s+/g, ' ').trim();
-    const lines = [...document.querySelectorAll('#reading [data-line]')];
-    const narrow = [...document.querySelectorAll('#reading .narrow')];
+    const lines = [...document.querySelectorAll('#text [data-line]')];
+    const narrow = [...document.querySelectorAll('#text .narrow')];
     const narrowText = narrow.map((n) => n.textContent).join('\n');
 
     // Every text of the grid, in reading order: a row with words (less its frame of stars
@@ -68,7 +68,7 @@ function readingFault() {
     }
     // Every word inside the width, at 1 rem or more.
     const range = document.createRange();
-    const walker = document.createTreeWalker(document.getElementById('reading'), NodeFilter.SHOW_TEXT);
+    const walker = document.createTreeWalker(document.getElementById('text'), NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
         if (node.data.trim() === '') continue;
         const holder = node.parentElement;
@@ -84,7 +84,7 @@ function readingFault() {
             }
         }
     }
-    for (const word of document.querySelectorAll('#reading .spaced')) {
+    for (const word of document.querySelectorAll('#text .spaced')) {
         if (word.getClientRects().length !== 1) return `'${word.textContent}' is broken`;
     }
     for (const form of narrow) {
@@ -96,11 +96,11 @@ function readingFault() {
             return 'the narrow form is wider than the view';
         }
     }
-    for (const deco of document.querySelectorAll('#reading .deco')) {
+    for (const deco of document.querySelectorAll('#text .deco')) {
         if (!inside(deco.getBoundingClientRect())) return `decoration of line ${deco.dataset.line} beyond the width`;
     }
     // Each run in the colours of its cells: those of the grid's runs of the same colours.
-    for (const run of document.querySelectorAll('#reading :is(.run, .tcursor, .narrow)')) {
+    for (const run of document.querySelectorAll('#text :is(.run, .tcursor, .narrow)')) {
         const y = run.closest('[data-line]').dataset.line;
         const f = [...run.classList].find((c) => /^f\d+$/.test(c));
         const b = [...run.classList].find((c) => /^b\d+$/.test(c));
@@ -116,7 +116,7 @@ function readingFault() {
 
 // The cursor's cell in the reading view and the line it stands in (CSS px, in the window).
 function cursorPlace() {
-    const cursor = document.querySelector('#reading .tcursor');
+    const cursor = document.querySelector('#text .tcursor');
     if (!cursor) return null;
     const line = cursor.closest('[data-line]');
     const colour = getComputedStyle(cursor, '::after').backgroundColor.match(/\d+/g).slice(0, 3).map(Number);
@@ -289,7 +289,7 @@ async function playDrill(session, where, { switchTo = null, readme = false } = {
     let head = null;
     for (const end = Date.now() + 20_000; Date.now() < end && !head?.shown;) {
         head = await session.evaluate(() => {
-            const form = document.querySelector('#reading .narrow');
+            const form = document.querySelector('#text .narrow');
             if (!form || document.getElementById('screen').dataset.state !== 'pause') return null;
             const frame = document.getElementById('frame').getBoundingClientRect();
             const formTop = form.getBoundingClientRect().top;
@@ -299,7 +299,7 @@ async function playDrill(session, where, { switchTo = null, readme = false } = {
     assert.ok(head?.shown, `${where}: the worked solution's head in view during its pause: ${JSON.stringify(head)}`);
     await waitForScreen(session, 'enter_prompt');
     await expectScreen(session, `${where}: the worked solution`);
-    const shown = await session.evaluate(() => document.querySelector('#reading .narrow')?.textContent ?? '');
+    const shown = await session.evaluate(() => document.querySelector('#text .narrow')?.textContent ?? '');
     assert.match(shown, /^gegeben: {2}p = \d+ %\n {10}G = \d+ kg\ngesucht: {2}W\n/, `${where}: the narrow form`);
     await expectCursor(session, `${where}: the worked solution`);
     if (session.drag) {
