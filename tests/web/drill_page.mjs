@@ -524,7 +524,7 @@ export function sound(page) {
 }
 
 // In the page: At a key wait: why the switches are not seen whole in the visual viewport (with their
-// focus ring's room), or the cursor (the grid's, or the reading view's) is not seen above
+// focus ring's room), or the cursor (the grid's, or the text view's) is not seen above
 // them; or null.
 export function switchesUnseen() {
     const v = window.visualViewport;
@@ -616,7 +616,7 @@ export async function playTwoTasks(page, keys, learner, check, atEvaluation = as
 }
 
 // In the page: why some text would need panning sideways to be read, or null. The grid
-// shows all 80 columns across the visible part of the window; the reading view has nothing
+// shows all 80 columns across the visible part of the window; the text view has nothing
 // wider than that, and scrolls only up and down; the document never scrolls.
 export function sidewaysFault() {
     const v = window.visualViewport;
@@ -630,7 +630,7 @@ export function sidewaysFault() {
             : `the grid from ${box.left} to ${box.right}, the view from ${left} to ${right}`;
     }
     if (frame.scrollWidth > frame.clientWidth + 1 || frame.scrollLeft !== 0) {
-        return `the reading view ${frame.scrollWidth} px wide in ${frame.clientWidth}`;
+        return `the text view ${frame.scrollWidth} px wide in ${frame.clientWidth}`;
     }
     for (const line of document.querySelectorAll('#text > div, #text .narrow')) {
         const box = line.getBoundingClientRect();
