@@ -27,7 +27,7 @@ struct Table {
     static void add(std::string& to, const std::vector<unsigned long>& fields) {
         to += to.empty() ? "[" : ",[";
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            to += (i ? "," : "") + std::to_string(fields[i]);
+            to += (i > 0 ? "," : "") + std::to_string(fields[i]);
         }
         to += "]";
     }
@@ -98,7 +98,8 @@ int main() {
         for (int bg = 0; bg < 8; ++bg) {
             for (const bool bright : {false, true}) {
                 const char32_t ch = chars[(fg + bg) % std::size(chars)];
-                const Cell cell{ch, static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), bright};
+                const Cell cell{ch, static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg),
+                                bright};
                 if (!table.add_cell(cell)) return 1;
             }
         }
@@ -112,11 +113,12 @@ int main() {
             row.kind = kind;
             row.ground.bg = static_cast<std::uint8_t>(ground % 8);
             row.ground.bright_bg = ground >= 8;
-            row.from = row.text_from = ground % 2 ? 1 : kColumns;
-            row.to = row.text_to = ground % 3 ? kColumns : 0;
+            row.from = row.text_from = ground % 2 == 1 ? 1 : kColumns;
+            row.to = row.text_to = ground % 3 != 0 ? kColumns : 0;
             table.add_row(row);
         }
     }
-    std::printf("{\"looks\":[%s],\"readings\":[%s]}\n", table.looks.c_str(), table.readings.c_str());
+    std::printf("{\"looks\":[%s],\"readings\":[%s]}\n", table.looks.c_str(),
+                table.readings.c_str());
     return 0;
 }
