@@ -5,19 +5,20 @@
 
 export const kColumns = 80;
 export const kRows = 25;
-export const kGap = 0.25;                      // rows: below the screen, and below the line below it
-export const kHeightInRows = kRows + kGap + 1 + kGap; // the screen, the line below it and the gaps: the switches' top
-export const kLegibleFont = 14;                // CSS px: the smallest type the learner works with
-export const kRowPerEm = 1.15;                 // a row's height per em of its type, room for every glyph
-export const kCellShape = 2;                   // a cell is about twice as high as wide, like a PC's text cell
-export const kWidestCell = 1 / 1.8;            // of the row height, when whole rows leave room to spare
-export const kAdvance = 0.6;                   // per em, of most monospace fonts: taken until the page's is measured
-export const kBar = {mouse: 24, touch: 44};    // CSS px: the switches' least height, easy to hit
-export const kRing = 4;                        // CSS px: room for a switch's focus ring (and a little more)
-export const kStripRows = {across: 1.5, upright: 2.5}; // legible rows: the line about the keyboard, at the foot
-export const kTextPadding = 4;                 // CSS px: the text view's padding
-export const kNarrowPadding = 0.5;             // characters: a block's narrow form's padding either side
-export const kRootFont = 16;                   // CSS px: the browser's font size unless set otherwise
+export const kGap = 0.25;            // rows: below the screen, and below the line below it
+// The screen, the line below it and the gaps, in rows: the switches' top.
+export const kHeightInRows = kRows + kGap + 1 + kGap;
+export const kLegibleFont = 14;      // CSS px: the smallest type the learner works with
+export const kRowPerEm = 1.15;       // a row's height per em of its type, room for every glyph
+export const kCellShape = 2;         // a cell is about twice as high as wide, like a PC's text cell
+export const kWidestCell = 1 / 1.8;  // of the row height, when whole rows leave room to spare
+export const kAdvance = 0.6;         // per em, of most monospace fonts: until the page's is measured
+export const kBar = {mouse: 24, touch: 44}; // CSS px: the switches' least height, easy to hit
+export const kRing = 4;              // CSS px: room for a switch's focus ring (and a little more)
+export const kStripRows = {across: 1.5, upright: 2.5}; // legible rows: the line about the keyboard
+export const kTextPadding = 4;       // CSS px: the text view's padding
+export const kNarrowPadding = 0.5;   // characters: a block's narrow form's padding either side
+export const kRootFont = 16;         // CSS px: the browser's font size unless set otherwise
 
 // The height of everything the page shows for rows of `row` CSS px: the screen, the line
 // below it, and the switches below that, which are at least `bar` CSS px high.
