@@ -3,9 +3,10 @@
 // script runs, before the drill has been compiled; the drill's own first screen then
 // changes nothing.
 //
-// Prints {"cursor":[x,y],"cells":[[count,look],...],"reading":[...]}: the 80 x 25 cells row
-// by row, in runs of one look (see look.hpp), and the screen's reading form, a word a row
-// (see reading_words.hpp).
+// Prints {"cursor":[x,y],"cells":[[count,look],...],"reading":[...],"narrowColumns":n}: the
+// 80 x 25 cells row by row, in runs of one look (see look.hpp), the screen's reading form, a
+// word a row (see reading_words.hpp), and the width of the drill's narrow forms, which the
+// page's text view makes room for.
 #include "console/console.hpp"
 #include "drill/drill.hpp"
 #include "web/look.hpp"
@@ -67,7 +68,7 @@ class FirstPause : public Display, public Keyboard, public Clock, public Bell {
         for (int y = 0; y < kRows; ++y) {
             out += std::to_string(reading_[y]) + (y + 1 < kRows ? "," : "");
         }
-        out += "]}\n";
+        out += "],\"narrowColumns\":" + std::to_string(kNarrowColumns) + "}\n";
         std::fputs(out.c_str(), stdout);
         std::fflush(stdout);
     }

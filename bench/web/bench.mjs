@@ -2,7 +2,7 @@
 // navigation to the title's first row painted (beside a trivial page of the same size
 // painted in the same run), the title's pause from the first paint and the gaps between its
 // rows, key down to the echo painted (the first key the page gets beside the later ones; on
-// a laptop's window and on an upright phone, 390 x 844, where the page shows the reading view),
+// a laptop's window and on an upright phone, 390 x 844, where the page shows the text view),
 // the pauses against their stated sums, the working time the evaluation shows against the
 // time since the first screen was painted, and the work done while the drill waits for a
 // key (beside the trivial page's with a blinking cursor). The start, the title, the first key and the working time once more with the CPU
@@ -71,10 +71,10 @@ function percentile(values, p) {
 
 // A fresh page, watched from before its own script; the CPU slowed down `cpu` times from
 // before the navigation.
-// `reading`: the first row looked for in the reading view (see watch.mjs).
-async function openPage(browser, url, cpu = 1, contextOptions = { viewport: { width: 1024, height: 600 } }, reading = false) {
+// `textView`: the first row looked for in the text view (see watch.mjs).
+async function openPage(browser, url, cpu = 1, contextOptions = { viewport: { width: 1024, height: 600 } }, textView = false) {
     const context = await browser.newContext(contextOptions);
-    await context.addInitScript(watch, reading);
+    await context.addInitScript(watch, textView);
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
@@ -291,7 +291,7 @@ function measureDrill(b, table, notes) {
     notes.changes.push(b.changes.length);
 }
 
-// An upright phone, where the page shows the reading view.
+// An upright phone, where the page shows the text view.
 const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
 // After the prompt waits for a key: this long before the idle time is measured (the
@@ -301,23 +301,23 @@ const kIdleSettleMs = 1500;
 
 // The name prompt: kIdleMs without a key, then 100 keys, x and Backspace in turn, each after
 // the echo of the one before has been painted; on a laptop's window, or on the phone
-// (`reading`), where the page shows the reading view.
-async function playPrompt(browser, url, table, notes, reading = false) {
-    const { context, page, errors } = await openPage(browser, url, 1, reading ? kPhone : undefined);
+// (`textView`), where the page shows the text view.
+async function playPrompt(browser, url, table, notes, textView = false) {
+    const { context, page, errors } = await openPage(browser, url, 1, textView ? kPhone : undefined);
     await untilText(page, 12, 18, 'Vorname: ');
     await untilCursor(page, 21, 18, 'the cursor at the name prompt');
     await untilState(page, 'key', 'the name prompt waiting for a key');
-    if (reading && !await page.evaluate(() => document.getElementById('frame').classList.contains('text'))) {
-        throw new Error('the phone shows no reading view');
+    if (textView && !await page.evaluate(() => document.getElementById('frame').classList.contains('text'))) {
+        throw new Error('the phone shows no text view');
     }
     await sleep(kIdleSettleMs);
     const idle = await measureIdle(browser, page);
-    (reading ? table.idleTimersReading : table.idleTimers).samples.push(idle.timers);
-    (reading ? table.idleWorkReading : table.idleWork).samples.push(idle.work);
-    notes.idle[reading ? 'reading' : 'grid'].push(idle);
+    (textView ? table.idleTimersText : table.idleTimers).samples.push(idle.timers);
+    (textView ? table.idleWorkText : table.idleWork).samples.push(idle.work);
+    notes.idle[textView ? 'textView' : 'grid'].push(idle);
 
-    if (reading) {
-        await echoes(page, table.echoReadingMedian, table.echoReadingP99);
+    if (textView) {
+        await echoes(page, table.echoTextMedian, table.echoTextP99);
     } else {
         const recorded = await echoes(page, table.echoMedian, table.echoP99);
         notes.echoChanged.push(median(recorded.map((e) => e.changed - e.key)));
@@ -442,10 +442,10 @@ async function idleTrivial(browser, url, table) {
     if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
 }
 
-// Navigation to the first row painted: the trivial page's, or, on a phone (`reading`), the
-// page's in the reading view.
-async function paintFirstRow(browser, url, cpu = 1, contextOptions = undefined, reading = false) {
-    const { context, page, errors } = await openPage(browser, url, cpu, contextOptions, reading);
+// Navigation to the first row painted: the trivial page's, or, on a phone (`textView`), the
+// page's in the text view.
+async function paintFirstRow(browser, url, cpu = 1, contextOptions = undefined, textView = false) {
+    const { context, page, errors } = await openPage(browser, url, cpu, contextOptions, textView);
     const b = await withTimeout(page.waitForFunction(() => window.__bench.firstRow?.painted &&
         window.__bench.firstPaint !== null && { firstRow: window.__bench.firstRow, firstPaint: window.__bench.firstPaint },
     null, { polling: 10, timeout: kTimeout }).then((h) => h.jsonValue()), 'the first row');
@@ -456,10 +456,10 @@ async function paintFirstRow(browser, url, cpu = 1, contextOptions = undefined, 
 
 // The first row in the other windows: the trivial page's and the page's, one after the other.
 async function firstRowElsewhere(browser, url, trivialUrl, cpu, table) {
-    for (const { key, options, reading } of kFirstRowWindows) {
+    for (const { key, options, textView } of kFirstRowWindows) {
         process.stderr.write(`, first row on a ${key}`);
         const trivial = await paintFirstRow(browser, trivialUrl, cpu, options);
-        const painted = await paintFirstRow(browser, url, cpu, options, reading);
+        const painted = await paintFirstRow(browser, url, cpu, options, textView);
         table[`${key}Trivial`].samples.push(trivial);
         table[`${key}Navigation`].samples.push(painted);
         table[`${key}Ratio`].samples.push(painted / trivial);
@@ -535,11 +535,11 @@ function startFigures() {
 }
 
 // The first row alone, beside the trivial page, in other windows: a laptop's, and an upright
-// phone's, where the page shows the reading view.
+// phone's, where the page shows the text view.
 const kFirstRowWindows = [
-    { key: 'laptop', label: 'a laptop (1366 x 768)', options: { viewport: { width: 1366, height: 768 } }, reading: false },
+    { key: 'laptop', label: 'a laptop (1366 x 768)', options: { viewport: { width: 1366, height: 768 } }, textView: false },
     {
-        key: 'phone', label: 'a phone (390 x 844, reading view)', reading: true,
+        key: 'phone', label: 'a phone (390 x 844, text view)', textView: true,
         options: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
     },
 ];
@@ -564,8 +564,8 @@ function newTable() {
         ...firstRowFigures(1.1),
         echoMedian: figure('3', 'Key down to echo painted, median', 'ms', 2, 16),
         echoP99: figure('', 'Key down to echo painted, 99th percentile', 'ms', 2, null),
-        echoReadingMedian: figure('', 'The same in the reading view (390 x 844), median', 'ms', 2, 16),
-        echoReadingP99: figure('', 'The same in the reading view, 99th percentile', 'ms', 2, null),
+        echoTextMedian: figure('', 'The same in the text view (390 x 844), median', 'ms', 2, 16),
+        echoTextP99: figure('', 'The same in the text view, 99th percentile', 'ms', 2, null),
         firstKey: start.firstKey,
         laterKeys: start.laterKeys,
         firstKeyRatio: start.firstKeyRatio,
@@ -579,8 +579,8 @@ function newTable() {
         workingTime: { ...start.workingTime, group: '5' },
         idleTimers: figure('6', 'Idle 5 s at the name prompt (from 1.5 s): timer callbacks', '', 0, 0),
         idleWork: figure('', 'Idle: main-thread work (a trace)', 'ms/s', 3, 0.3),
-        idleTimersReading: figure('', 'The same in the reading view (390 x 844): timer callbacks', '', 0, 0),
-        idleWorkReading: figure('', 'The reading view idle: main-thread work', 'ms/s', 3, 0.3),
+        idleTimersText: figure('', 'The same in the text view (390 x 844): timer callbacks', '', 0, 0),
+        idleWorkText: figure('', 'The text view idle: main-thread work', 'ms/s', 3, 0.3),
         idleWorkTrivial: figure('', 'A trivial page with a blinking cursor, idle: main-thread work', 'ms/s', 3, null),
     };
 }
@@ -645,7 +645,7 @@ function printTable(heading, table) {
 function firstRowRuns(table) {
     const each = (f) => f.samples.map((v) => v.toFixed(2)).join(' ');
     console.log(`first row / trivial page, per run: ${each(table.trivialRatio)} (1024 x 600, in the drill); ` +
-                `${each(table.laptopRatio)} (1366 x 768); ${each(table.phoneRatio)} (390 x 844, reading view)`);
+                `${each(table.laptopRatio)} (1366 x 768); ${each(table.phoneRatio)} (390 x 844, text view)`);
 }
 
 function loadAverage() {
@@ -656,7 +656,7 @@ function loadAverage() {
 function newNotes() {
     return {
         firstRowChanged: [], loading: { responseEnd: [], domInteractive: [], loaded: [] },
-        spans: { title: [], right: [], wrong: [], farewell: [] }, changes: [], idle: { grid: [], reading: [] },
+        spans: { title: [], right: [], wrong: [], farewell: [] }, changes: [], idle: { grid: [], textView: [] },
         echoChanged: [], contentful: [], fromContentful: [], frameToContentful: [], titleFromContentful: [],
         firstKeyChanged: [], gaps: [], longGaps: [], work: [],
     };
@@ -761,7 +761,7 @@ async function main() {
                 `echo: in the DOM ${m(notes.echoChanged).toFixed(2)} ms after key down (median)`);
     startNotes(notes);
     for (const [view, samples] of Object.entries(notes.idle)) {
-        console.log(`idle (${view === 'grid' ? 'the grid, 1024 x 600' : 'the reading view, 390 x 844'}): ` +
+        console.log(`idle (${view === 'grid' ? 'the grid, 1024 x 600' : 'the text view, 390 x 844'}): ` +
                     `${m(samples.map((r) => r.script)).toFixed(3)} ms/s of it script, ${m(samples.map((r) => r.count))} tasks, ` +
                     `${m(samples.map((r) => r.changes))} changes of the DOM; per run ${samples.map((r) => r.work.toFixed(3)).join(' ')} ms/s`);
     }

@@ -4,12 +4,12 @@
 // timer callbacks. It relies only on the screen's contract: #screen with data-state and
 // data-cursor, and the rows [data-row="1".."25"] whose text is the row's 80 characters.
 //
-// With `reading`, where the page shows the reading view (an upright phone), the title's
-// first row is the first line of the reading view (#reading [data-line]) whose text is the
+// With `textView`, where the page shows the text view (an upright phone), the title's
+// first row is the first line of the text view (#text [data-line]) whose text is the
 // row's stars, wherever it stands: the grid's rows are there too, but unseen.
 //
 // `watch` is handed to the browser as its source text: it uses nothing from outside itself.
-export function watch(reading = false) {
+export function watch(textView = false) {
     const now = performance.now.bind(performance);
     const own = {
         setTimeout: window.setTimeout.bind(window),
@@ -64,10 +64,10 @@ export function watch(reading = false) {
     const cursor = () => screenElement()?.dataset.cursor ?? '';
     b.text = gridText;
 
-    // The title's first row: its stars in the grid's row 3, or in a line of the reading view.
+    // The title's first row: its stars in the grid's row 3, or in a line of the text view.
     const stars = '*'.repeat(62);
-    const firstRowIn = (text) => (reading
-        ? [...document.querySelectorAll('#reading [data-line]')].some((l) => l.textContent.includes(stars))
+    const firstRowIn = (text) => (textView
+        ? [...document.querySelectorAll('#text [data-line]')].some((l) => l.textContent.includes(stars))
         : text.substr(2 * 80 + 11, 62) === stars);
 
     document.addEventListener('keydown', (e) => {

@@ -45,13 +45,13 @@ function recordAccess() {
 }
 
 // A fresh page of the drill. The page's Content-Security-Policy is bypassed so that the test
-// can inject axe-core; errors on the page fail the test. With `reading`, the reading view
+// can inject axe-core; errors on the page fail the test. With `textView`, the text view
 // (the screen as text that wraps) turned on by its switch.
-async function openDrill({ reading = false } = {}) {
+async function openDrill({ textView = false } = {}) {
     const drill = await openInChromium(
         browser, { viewport: { width: 1024, height: 600 }, bypassCSP: true }, [soundStub, recordAccess]);
     await drill.page.goto(url);
-    if (reading) {
+    if (textView) {
         await drill.page.waitForFunction(() => document.getElementById('frame').classList.contains('sized'));
         await drill.page.evaluate(() => document.getElementById('textview').click());
         await drill.page.waitForFunction(() => document.getElementById('frame').classList.contains('text'));
@@ -154,10 +154,10 @@ async function typeSilently(page, keys, text, column, row) {
     assert.equal(await announcements(page), count, `nothing announced while '${text}' was typed`);
 }
 
-// The same in either view: the reading view is hidden from a screen reader, which reads the
+// The same in either view: the text view is hidden from a screen reader, which reads the
 // grid's rows as ever.
-for (const reading of [false, true]) test(`a screen reader, ${reading ? 'the reading view' : 'the grid'}: a line per row in words, the input named by its prompt, each screen heard once`, async () => {
-    const { context, page, keys, cdp, errors } = await openDrill({ reading });
+for (const textView of [false, true]) test(`a screen reader, ${textView ? 'the text view' : 'the grid'}: a line per row in words, the input named by its prompt, each screen heard once`, async () => {
+    const { context, page, keys, cdp, errors } = await openDrill({ textView });
     const regions = await page.evaluate(() => [...document.querySelectorAll(
         '[aria-live], [role="status"], [role="log"], [role="alert"]')].map((e) => e.getAttribute('aria-live')));
     assert.deepEqual(regions, ['polite'], 'one polite live region from the start');
@@ -450,7 +450,7 @@ test('the contrast switch: on at first where the system asks for more, then its 
     const boxes = await page.evaluate(() => [...document.querySelectorAll('#switches button:not([hidden])')]
         .map((b) => b.getBoundingClientRect().toJSON()));
     const again = await page.evaluate(() => document.getElementById('again').getBoundingClientRect().toJSON());
-    assert.equal(boxes.length, 3, `sound, contrast and the reading view: ${JSON.stringify(boxes)}`);
+    assert.equal(boxes.length, 3, `sound, contrast and the text view: ${JSON.stringify(boxes)}`);
     for (const box of boxes) {
         assert.ok(box.width >= 24 && box.height >= 24, `a switch of ${box.width} x ${box.height}`);
         assert.ok(box.top >= again.bottom && box.bottom <= 600, `a switch at ${JSON.stringify(box)} below ${JSON.stringify(again)}`);
@@ -476,7 +476,7 @@ test('the contrast switch: on at first where the system asks for more, then its 
 
 // --- Zoom.
 
-test('browser zoom enlarges the text: at 110 % the view follows the work and the overview shows the whole screen; at 200 % and 400 % the reading view', async () => {
+test('browser zoom enlarges the text: at 110 % the view follows the work and the overview shows the whole screen; at 200 % and 400 % the text view', async () => {
     const { context, page, keys, cdp, errors } = await openInChromium(
         browser, { viewport: { width: 1366, height: 768 } }, [soundStub, recordAccess]);
     await page.goto(url);
@@ -484,10 +484,10 @@ test('browser zoom enlarges the text: at 110 % the view follows the work and the
     const look = () => page.evaluate(() => {
         const frame = document.getElementById('frame');
         const text = frame.classList.contains('text');
-        const cursor = document.querySelector(text ? '#reading .tcursor' : '#screen .cursor').getBoundingClientRect();
+        const cursor = document.querySelector(text ? '#text .tcursor' : '#screen .cursor').getBoundingClientRect();
         const rows = [...document.querySelectorAll('[data-row]')].map((r) => r.getBoundingClientRect());
         const inView = (b) => b.left >= -0.5 && b.top >= -0.5 && b.right <= innerWidth + 0.5 && b.bottom <= innerHeight + 0.5;
-        const line = [...document.querySelectorAll('#reading [data-line]')].find((l) => /Vorname:/.test(l.textContent));
+        const line = [...document.querySelectorAll('#text [data-line]')].find((l) => /Vorname:/.test(l.textContent));
         return {
             text,
             size: parseFloat(getComputedStyle(text ? line : frame).fontSize) * devicePixelRatio,
@@ -552,7 +552,7 @@ test('at 110 % zoom on a window of 1366 x 768: Tab brings each switch into view,
     await page.goto(url);
     await waitForScreen(page, 'title');
     await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1242, height: 698, deviceScaleFactor: 1.1, mobile: false });
-    await page.waitForFunction(() => Math.abs(devicePixelRatio - 1.1) < 0.001 && document.getElementById('frame').classList.contains('reading'));
+    await page.waitForFunction(() => Math.abs(devicePixelRatio - 1.1) < 0.001 && document.getElementById('frame').classList.contains('panned'));
     const boxes = () => page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#switches button:not([hidden])')]
         .map((b) => [b.id, { left: b.getBoundingClientRect().left, width: b.getBoundingClientRect().width }])));
 

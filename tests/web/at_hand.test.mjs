@@ -3,7 +3,7 @@
 // device pixels to each), a phone held sideways (844 x 390, touch) and the same with its
 // keyboard up (844 x 180). Through a whole drill, at every key wait: the switches inside the
 // visible part of the window with room for their focus ring and the cursor above them, no
-// text that needs panning sideways (the whole grid across the view, or the reading view with
+// text that needs panning sideways (the whole grid across the view, or the text view with
 // nothing wider than it), the text as large as the zoom asks for. At the name prompt Tab
 // reaches each switch, its focus ring's pixels seen. With the keyboard up the evaluation's
 // points and its question are in view together, and a drag reaches its counts. While the
@@ -46,7 +46,7 @@ const kCases = [
 function textSize() {
     const frame = document.getElementById('frame');
     const text = frame.classList.contains('text');
-    const line = text ? document.querySelector('#reading > div:not(.blank)') : frame;
+    const line = text ? document.querySelector('#text > div:not(.blank)') : frame;
     return { text, size: parseFloat(getComputedStyle(line).fontSize) * devicePixelRatio };
 }
 

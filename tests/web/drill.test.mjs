@@ -72,7 +72,7 @@ function watchTitle() {
         seen.evaluating = evaluating;
         // (Only once the parser is past the screen: the page comes with it as markup, which
         // a browser may parse in pieces, each a change.)
-        const parsed = document.getElementById('reading') !== null;
+        const parsed = document.getElementById('text') !== null;
         if (parsed && 'box row 3' in seen.parts && !('box row 4' in seen.parts)) {
             const now = screenLook();
             if (!seen.firstLooks.includes(now)) seen.firstLooks.push(now);

@@ -524,13 +524,13 @@ export function sound(page) {
 }
 
 // In the page: At a key wait: why the switches are not seen whole in the visual viewport (with their
-// focus ring's room), or the cursor (the grid's, or the reading view's) is not seen above
+// focus ring's room), or the cursor (the grid's, or the text view's) is not seen above
 // them; or null.
 export function switchesUnseen() {
     const v = window.visualViewport;
     const view = { left: v.offsetLeft, top: v.offsetTop, right: v.offsetLeft + v.width, bottom: v.offsetTop + v.height };
     const text = document.getElementById('frame').classList.contains('text');
-    const cursor = document.querySelector(text ? '#reading .tcursor' : '#screen .cursor').getBoundingClientRect();
+    const cursor = document.querySelector(text ? '#text .tcursor' : '#screen .cursor').getBoundingClientRect();
     const state = document.getElementById('screen').dataset.state;
     for (const b of document.querySelectorAll('#switches button:not([hidden])')) {
         const box = b.getBoundingClientRect();
@@ -616,7 +616,7 @@ export async function playTwoTasks(page, keys, learner, check, atEvaluation = as
 }
 
 // In the page: why some text would need panning sideways to be read, or null. The grid
-// shows all 80 columns across the visible part of the window; the reading view has nothing
+// shows all 80 columns across the visible part of the window; the text view has nothing
 // wider than that, and scrolls only up and down; the document never scrolls.
 export function sidewaysFault() {
     const v = window.visualViewport;
@@ -630,9 +630,9 @@ export function sidewaysFault() {
             : `the grid from ${box.left} to ${box.right}, the view from ${left} to ${right}`;
     }
     if (frame.scrollWidth > frame.clientWidth + 1 || frame.scrollLeft !== 0) {
-        return `the reading view ${frame.scrollWidth} px wide in ${frame.clientWidth}`;
+        return `the text view ${frame.scrollWidth} px wide in ${frame.clientWidth}`;
     }
-    for (const line of document.querySelectorAll('#reading > div, #reading .narrow')) {
+    for (const line of document.querySelectorAll('#text > div, #text .narrow')) {
         const box = line.getBoundingClientRect();
         if (box.width > 0 && (box.left < left || box.right > right || line.scrollWidth > line.clientWidth + 1)) {
             return `'${line.textContent.trim().slice(0, 40)}' from ${box.left} to ${box.right} (${line.scrollWidth} px of text), the view from ${left} to ${right}`;

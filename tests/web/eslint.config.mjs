@@ -31,7 +31,7 @@ export default [
     // the globals of one place only: the objects below add to each other's globals.
     {
         files: ['web/**/*.js'],
-        ignores: ['web/page/**', 'web/site/sw.js', 'web/make_page.js', 'web/make_site.js'],
+        ignores: ['web/page/**', 'web/site/sw.js'],
         languageOptions: { sourceType: 'script', globals: globals.browser },
     },
     // The page's modules, bundled into one script when the page is built; the composition
@@ -48,14 +48,9 @@ export default [
         files: ['web/site/sw.js'],
         languageOptions: { sourceType: 'script', globals: globals.serviceworker },
     },
-    // The build scripts of the page and the site run under node.
+    // The build scripts of the page, its style and the site run under node.
     {
-        files: ['web/make_page.js', 'web/make_site.js'],
-        languageOptions: { sourceType: 'commonjs', globals: globals.node },
-    },
-    // So does the module that makes the first screen's markup.
-    {
-        files: ['web/first_markup.mjs'],
+        files: ['web/*.mjs'],
         languageOptions: { sourceType: 'module', globals: globals.node },
     },
     // The browser tests and the benchmark run under node; the functions they hand to

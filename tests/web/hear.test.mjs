@@ -6,7 +6,7 @@
 //   node --test tests/web/hear.test.mjs          (the page: PROZENT_PAGE or build-web/prozent.html)
 //   node tests/web/hear.test.mjs build-web/prozent.html
 //
-// PROZENT_HEAR_VIEW=reading plays it in the reading view (the screen as text that wraps,
+// PROZENT_HEAR_VIEW=text plays it in the text view (the screen as text that wraps,
 // turned on by its switch as the page opens): the pupil hears the same.
 // PROZENT_HEAR_KEEP=1 keeps the stack's folder (transcript, Orca's debug log, the logs of
 // speech-dispatcher and the X server) and names it.
@@ -204,13 +204,13 @@ function printTranscript(steps) {
                 `${transcriptBySteps(steps, reader.utterances())}`);
 }
 
-const kReadingView = process.env.PROZENT_HEAR_VIEW === 'reading';
+const kTextView = process.env.PROZENT_HEAR_VIEW === 'text';
 
-// The page, in the reading view if asked for (its switch clicked as soon as the page has
+// The page, in the text view if asked for (its switch clicked as soon as the page has
 // been laid out; the click leaves the focus where it is).
 async function openPage(url) {
     const mark = await reader.open(url);
-    if (kReadingView) {
+    if (kTextView) {
         await reader.page.waitForFunction(() => document.getElementById('frame')?.classList.contains('sized'));
         await reader.page.evaluate(() => document.getElementById('textview').click());
         await reader.page.waitForFunction(() => document.getElementById('frame').classList.contains('text'));
@@ -218,7 +218,7 @@ async function openPage(url) {
     return mark;
 }
 
-test(`a blind pupil hears the drill${kReadingView ? ' in the reading view' : ''}: Orca in Firefox ESR, punctuation "${punctuationLevel()}"`, {
+test(`a blind pupil hears the drill${kTextView ? ' in the text view' : ''}: Orca in Firefox ESR, punctuation "${punctuationLevel()}"`, {
     timeout: 1_200_000,
 }, async (t) => {
     const missing = missingPrograms();

@@ -45,9 +45,9 @@ function openDrill(contextOptions) {
     return openInChromium(browser, contextOptions, [soundStub]);
 }
 
-// The screen as a grid, where the page shows the reading view by itself (80 legible cells do
+// The screen as a grid, where the page shows the text view by itself (80 legible cells do
 // not fit across): the learner's switch, as a finger taps it. These tests are the grid's on
-// small screens; the reading view has its own (reading.test.mjs).
+// small screens; the text view has its own (text_view.test.mjs).
 async function showGrid(page) {
     if (await page.evaluate(() => document.getElementById('frame').classList.contains('text'))) {
         await page.tap('#textview');
@@ -651,7 +651,7 @@ test('the first screen shows before the script has run, and the first fit moves 
     const windows = [
         { where: 'a laptop', options: { viewport: { width: 1366, height: 768 } } },
         { where: 'a smaller laptop', options: { viewport: { width: 1280, height: 720 } } },
-        { where: 'an upright phone (reading view)', options: phone(390, 844) },
+        { where: 'an upright phone (text view)', options: phone(390, 844) },
         { where: 'a phone held sideways', options: phone(844, 390) },
     ];
     try {

@@ -3,12 +3,12 @@
 // its advance per em, on a canvas at 100 px (exact enough), and the legible floor, which
 // grows with the browser's font size. (At the size in use the style sheet spaces the
 // letters by the font's own advance, `1ch`.)
-import {kColumns, kLegibleFont} from './geometry.js';
+import {kAdvance, kColumns, kLegibleFont, kRootFont} from './geometry.js';
 
 export function measureFont(win, doc, frame) {
-    const root = parseFloat(win.getComputedStyle(doc.documentElement).fontSize) || 16;
-    const floor = kLegibleFont * Math.max(1, root / 16);
-    let advance = 0.6;
+    const root = parseFloat(win.getComputedStyle(doc.documentElement).fontSize) || kRootFont;
+    const floor = kLegibleFont * Math.max(1, root / kRootFont);
+    let advance = kAdvance;
     const measure = doc.createElement('canvas').getContext('2d');
     if (measure) {
         measure.font = '100px ' + win.getComputedStyle(frame).fontFamily;

@@ -1,13 +1,24 @@
 // The screen's geometry, pure: how large its cells show in a window, where a view over it
 // settles, the least move that brings a span into view, and which cells the learner works on.
+// Its numbers are the style sheet's too: make_style.mjs writes them into it (as custom
+// properties and media queries), so that the first screen is sized as the view sizes it.
 
 export const kColumns = 80;
 export const kRows = 25;
-export const kHeightInRows = 26.5;  // the screen, the line below it and the gaps: the switches' top
-export const kLegibleFont = 14;     // CSS px: the smallest type the learner works with
-export const kRowPerEm = 1.15;      // a row's height per em of its type, room for every glyph
-const kCellShape = 2;               // a cell is about twice as high as wide, like a PC's text cell
-const kWidestCell = 1 / 1.8;        // of the row height, when whole rows leave room to spare
+export const kGap = 0.25;            // rows: below the screen, and below the line below it
+// The screen, the line below it and the gaps, in rows: the switches' top.
+export const kHeightInRows = kRows + kGap + 1 + kGap;
+export const kLegibleFont = 14;      // CSS px: the smallest type the learner works with
+export const kRowPerEm = 1.15;       // a row's height per em of its type, room for every glyph
+export const kCellShape = 2;         // a cell is about twice as high as wide, like a PC's text cell
+export const kWidestCell = 1 / 1.8;  // of the row height, when whole rows leave room to spare
+export const kAdvance = 0.6;         // per em, of most monospace fonts: until the page's is measured
+export const kBar = {mouse: 24, touch: 44}; // CSS px: the switches' least height, easy to hit
+export const kRing = 4;              // CSS px: room for a switch's focus ring (and a little more)
+export const kStripRows = {across: 1.5, upright: 2.5}; // legible rows: the line about the keyboard
+export const kTextPadding = 4;       // CSS px: the text view's padding
+export const kNarrowPadding = 0.5;   // characters: a block's narrow form's padding either side
+export const kRootFont = 16;         // CSS px: the browser's font size unless set otherwise
 
 // The height of everything the page shows for rows of `row` CSS px: the screen, the line
 // below it, and the switches below that, which are at least `bar` CSS px high.
@@ -19,7 +30,7 @@ export function contentHeight(row, bar) {
 // `height` CSS px: rows whole CSS pixels high, so that every row's text sits alike in its
 // row; cells whole device pixels wide. `advance` is the font's advance per em; `bar` the
 // switches' least height.
-export function wholeSize(width, height, dpr, advance, bar = 24) {
+export function wholeSize(width, height, dpr, advance, bar = kBar.mouse) {
     const tallest = Math.min(height / (kHeightInRows + 1), (height - bar) / kHeightInRows);
     const row = Math.max(2, Math.floor(Math.min((width / kColumns) * kCellShape, tallest)));
     const cell = Math.max(1, Math.floor(Math.min(width / kColumns, row * kWidestCell) * dpr)) / dpr;
@@ -37,7 +48,7 @@ export function legibleSize(dpr, advance, floor = kLegibleFont) {
 // the whole screen where that is legible, otherwise the legible size with part of the
 // screen in view. `zoom` is the browser's zoom since the page loaded: the screen keeps the
 // size it had before, so that it grows as the rest of the text does, and fits no longer.
-export function screenSize(width, height, dpr, zoom, advance, floor = kLegibleFont, bar = 24) {
+export function screenSize(width, height, dpr, zoom, advance, floor = kLegibleFont, bar = kBar.mouse) {
     const whole = wholeSize(width * zoom, height * zoom, dpr, advance, bar);
     if (whole.font < floor) return {...legibleSize(dpr, advance, floor), fits: false};
     const fits = zoom <= 1 ||
@@ -45,13 +56,27 @@ export function screenSize(width, height, dpr, zoom, advance, floor = kLegibleFo
     return {...whole, fits};
 }
 
-// Whether the screen is better read as text that wraps (the reading view): where 80 cells
-// of legible type, `floor` CSS px, do not fit across `width` CSS px. Only the width counts:
-// where the height is short (a phone held across, a keyboard up), the view follows the work.
-// A larger `floor` asks for larger type (a zoom's promise, say).
-export function readsAsText({width, dpr, advance, floor = kLegibleFont}) {
-    return kColumns * legibleSize(dpr, advance, floor).cell > width + 0.01;
+// The width below which the screen is better read as text that wraps (the text view): 80
+// cells of legible type, `floor` CSS px, do not fit across it. Only the width counts: where
+// the height is short (a phone held across, a keyboard up), the view follows the work. A
+// larger `floor` asks for larger type (a zoom's promise, say).
+export function textWidth(dpr, advance, floor = kLegibleFont) {
+    return kColumns * legibleSize(dpr, advance, floor).cell - 0.01;
 }
+export function readsAsText({width, dpr, advance, floor = kLegibleFont}) {
+    return width < textWidth(dpr, advance, floor);
+}
+
+// The strip at the foot for the line about the keyboard, CSS px: `rows` legible rows high
+// (kStripRows), its text a quarter of a row down.
+export function stripOf(rows, legible) {
+    return {height: Math.ceil(rows * legible.row), padding: Math.floor(legible.row / 4)};
+}
+
+// Whether cell edges may fall between device pixels at `dpr`: the browser lays out in 64ths
+// of a CSS pixel (or of a device pixel), and whole device pixels are exact in it only at
+// some ratios. Where they are not, the runs mend the seams between them (grid.css).
+export const mendsSeams = (dpr) => !Number.isInteger(64 / dpr);
 
 // Where content that does not fill the view is centred; otherwise the view stays on it.
 export function settle(at, content, size) {

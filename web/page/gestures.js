@@ -1,16 +1,19 @@
-// Touch, wheel and clicks on `doc`. One finger drags the view (and may fling it); two
+// Touch, wheel and clicks on `doc`. One finger drags the panned grid (and may fling it); two
 // fingers pinching in show the whole screen, spreading out again the legible view; a double
 // tap does either. A wheel or touchpad pans. A tap or click anywhere focuses the input (and
 // so opens an on-screen keyboard), unless it ended a selection of text to copy; after the
-// farewell it starts afresh.
+// farewell it starts afresh. What the fingers did is told here; the panned grid moves
+// through `pan` (pan.js), which decides where; `view` says which view shows (its state,
+// read only) and shows the overview.
 //   controls     the switches and buttons, whose clicks are their own
 //   onTap()      at every click, before anything else (the sound wakes then)
 //   restart()    wakes the offer to start afresh, if it waits
+import {kFlingWindow} from './pan.js';
+
 const kTapSlop = 10;     // CSS px a finger may move and still tap
 const kDoubleTap = 350;  // ms between the taps of a double tap
-const kFlingDecay = 325; // ms the finger's last speed carries a flung view on
 
-export function createGestures({win, doc, view, input, inputElement, controls, onTap, restart}) {
+export function createGestures({win, doc, view, pan, input, inputElement, controls, onTap, restart}) {
     const v = view.state;
     let drag = null;
     let pinch = null; // {apart: the fingers' first distance, ours: the gesture is the page's, done}
@@ -19,23 +22,8 @@ export function createGestures({win, doc, view, input, inputElement, controls, o
     const spread = (touches) =>
         Math.hypot(touches[0].clientX - touches[1].clientX, touches[0].clientY - touches[1].clientY);
 
-    // A drag let go in motion flings the view on, slowing as a flick on a phone does: as
-    // far as the finger's last speed carries in kFlingDecay ms.
-    function fling(trail) {
-        const last = trail[trail.length - 1];
-        const first = trail.find((p) => last.t - p.t <= 100);
-        const dt = last.t - first.t;
-        if (dt <= 0 || !view.moving()) return;
-        const vx = (last.x - first.x) / dt;
-        const vy = (last.y - first.y) / dt;
-        if (Math.hypot(vx, vy) < 0.3) return;
-        v.x -= vx * kFlingDecay;
-        v.y -= vy * kFlingDecay;
-        view.place('fling');
-    }
-
     doc.addEventListener('touchstart', (e) => {
-        view.halt();
+        pan.halt();
         drag = null;
         pinch = null;
         if (v.zoomed) return;
@@ -44,7 +32,7 @@ export function createGestures({win, doc, view, input, inputElement, controls, o
             lastTap = null;
         } else if (e.touches.length === 1) {
             const t = e.touches[0];
-            drag = {x: t.clientX, y: t.clientY, fromX: v.x, fromY: v.y, moved: false,
+            drag = {x: t.clientX, y: t.clientY, fromX: pan.state.x, fromY: pan.state.y, moved: false,
                 trail: [{t: e.timeStamp, x: t.clientX, y: t.clientY}]};
         }
     }, {passive: true});
@@ -56,25 +44,23 @@ export function createGestures({win, doc, view, input, inputElement, controls, o
             // that fits, so pinching in is free).
             if (pinch.ours && e.cancelable) e.preventDefault();
             const ratio = spread(e.touches) / pinch.apart;
-            if (!pinch.done && ((v.reading && ratio < 0.8) || (v.overview && ratio > 1.25))) {
+            if (!pinch.done && ((v.panned && ratio < 0.8) || (v.overview && ratio > 1.25))) {
                 pinch.ours = true;
                 pinch.done = true;
                 view.toggleOverview();
             }
             return;
         }
-        if (!drag || !v.reading || e.touches.length !== 1) return;
+        if (!drag || !v.panned || e.touches.length !== 1) return;
         if (e.cancelable) e.preventDefault(); // nothing else may scroll, nor reload the page
         const t = e.touches[0];
         const dx = t.clientX - drag.x;
         const dy = t.clientY - drag.y;
         if (!drag.moved && Math.hypot(dx, dy) < kTapSlop) return;
         drag.moved = true;
-        v.x = drag.fromX - dx;
-        v.y = drag.fromY - dy;
-        view.place('');
+        pan.goTo(drag.fromX - dx, drag.fromY - dy);
         drag.trail.push({t: e.timeStamp, x: t.clientX, y: t.clientY});
-        while (drag.trail.length > 2 && e.timeStamp - drag.trail[0].t > 100) drag.trail.shift();
+        while (drag.trail.length > 2 && e.timeStamp - drag.trail[0].t > kFlingWindow) drag.trail.shift();
     }, {passive: false});
 
     doc.addEventListener('touchend', (e) => {
@@ -83,7 +69,7 @@ export function createGestures({win, doc, view, input, inputElement, controls, o
         drag = null;
         if (!ended || e.touches.length > 0) return;
         if (ended.moved) {
-            fling(ended.trail);
+            pan.fling(ended.trail);
             return;
         }
         const t = e.changedTouches[0];
@@ -102,12 +88,9 @@ export function createGestures({win, doc, view, input, inputElement, controls, o
 
     // With Ctrl the wheel zooms: the browser's business.
     doc.addEventListener('wheel', (e) => {
-        if (!v.reading || v.zoomed || e.ctrlKey) return;
+        if (!v.panned || v.zoomed || e.ctrlKey) return;
         e.preventDefault();
-        const unit = e.deltaMode === 1 ? v.row : e.deltaMode === 2 ? v.height : 1;
-        v.x += e.deltaX * unit;
-        v.y += e.deltaY * unit;
-        view.place('');
+        pan.scroll(e.deltaX, e.deltaY, e.deltaMode);
     }, {passive: false});
 
     // A tap focuses the input; where the input has the focus but the keyboard is down (the

@@ -5,6 +5,7 @@
 // fraction, a formula), the words the drill gave for their block, on its first row.
 import {kColumns, kRows} from './geometry.js';
 import {readable, spoken} from './text.js';
+import {decodeLook, decodeReading, kBlockRow, kText} from './wire.js';
 
 const kCells = kColumns * kRows;
 
@@ -54,26 +55,23 @@ export function parseBlocks(words) {
     return blocks;
 }
 
+// The cursor's classes at (x, y), 1-based: the text colour of its cell, and the background
+// it lies over (forced colours and the contrast switch read it).
+export function cursorLook(cells, x, y) {
+    const at = (y - 1) * kColumns + x - 1;
+    return 'cursor f' + cells.foregrounds[at] + ' over' + cells.backgrounds[at];
+}
+
 // The block of words that covers row `y` (1-based), or undefined.
 export const blockAt = (blocks, y) => blocks.find((b) => b.first <= y && y <= b.last);
 
-// A row's reading form as the drill sends it (reading_words.hpp): its kind, its ground
-// (background 0..15) and the columns it is read in (1-based, inclusive: the text within its
-// frame for a text row, the cells that show something for the others).
-export const kBlank = 0;
-export const kDecoration = 1;
-export const kText = 2;
-export const kBlockRow = 3;
-export function readingOf(word) {
-    return {kind: word & 3, ground: (word >>> 2) & 15, first: (word >>> 8) & 255, last: (word >>> 16) & 255};
-}
-
 // Row y's line (0-based) for a screen reader: the text of a text row in words, nothing for
 // blank rows and decoration, the block's words on its first row and nothing on the others.
+// `readings` holds each row's reading form, decoded (wire.js).
 export function rowLine(chars, blocks, readings, y) {
     const block = blockAt(blocks, y + 1);
     if (block) return block.first === y + 1 ? block.text : '';
-    const {kind, first, last} = readingOf(readings[y]);
+    const {kind, first, last} = readings[y];
     if (kind !== kText && kind !== kBlockRow) return '';
     return spoken(readable(chars, y * kColumns + first - 1, y * kColumns + last));
 }
@@ -87,9 +85,10 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
         foregrounds: new Uint8Array(kCells).fill(7),
         backgrounds: new Uint8Array(kCells),
     };
-    const looks = new Uint32Array(kCells).fill(0x20 | (7 << 21)); // as the drill sent them
+    const looks = new Uint32Array(kCells).fill(0xffffffff); // as the drill sent them (none yet)
     const dirty = new Uint8Array(kRows);
-    const readings = new Uint32Array(kRows); // each row's reading form, as the drill sent it
+    const sent = new Uint32Array(kRows); // each row's reading form, as the drill sent it
+    const readings = Array.from(sent, decodeReading); // and decoded
     let redrawn = []; // rows drawn since drawn() was last told
     const rows = [];
     let cursorX = 1;
@@ -148,9 +147,9 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
         }
     }
 
-    // changes: pairs of a cell index and its look (code point, text colour << 21,
-    // background << 25); (x, y) the cursor, 1-based. `shown`: the rows show these cells
-    // already (the page's first screen, which it came with as markup): taken as drawn.
+    // changes: pairs of a cell index and its look (wire.js); (x, y) the cursor, 1-based.
+    // `shown`: the rows show these cells already (the page's first screen, which it came
+    // with as markup): taken as drawn.
     function paint(changes, x, y, shown = false) {
         if (rows.length === 0) buildRows();
         for (let i = 0; i < changes.length; i += 2) {
@@ -160,11 +159,10 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
             // (The drill's first paint repeats the first screen the page showed itself.)
             if (looks[at] === look) continue;
             looks[at] = look;
-            const code = look & 0x1fffff;
+            const {code, fg, bg} = decodeLook(look);
             if (code !== 0x20) note(at % kColumns + 1, row + 1);
             cells.chars[at] = String.fromCodePoint(code);
-            cells.foregrounds[at] = (look >>> 21) & 15;
-            const bg = (look >>> 25) & 15;
+            cells.foregrounds[at] = fg;
             if (bg !== cells.backgrounds[at]) {
                 cells.backgrounds[at] = bg;
                 if (row + 1 < kRows) dirty[row + 1] = 1; // its edge above may change
@@ -182,9 +180,8 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
             redrawn.push(row);
         }
         if (x !== cursorX || y !== cursorY) placeCursor(x, y);
-        const at = (y - 1) * kColumns + x - 1;
-        const cursorLook = 'cursor f' + cells.foregrounds[at] + ' over' + cells.backgrounds[at];
-        if (cursor.className !== cursorLook) cursor.className = cursorLook;
+        const look = cursorLook(cells, x, y);
+        if (cursor.className !== look) cursor.className = look;
         tell();
     }
 
@@ -198,8 +195,9 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
     // the paint that follows.
     function setReading(words) {
         for (let y = 0; y < kRows; ++y) {
-            if (readings[y] === words[y]) continue;
-            readings[y] = words[y];
+            if (sent[y] === words[y]) continue;
+            sent[y] = words[y];
+            readings[y] = decodeReading(words[y]);
             dirty[y] = 1;
         }
     }
@@ -256,7 +254,7 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
         get cells() {
             return cells;
         },
-        // Each row's reading form as sent (read only; see readingOf).
+        // Each row's reading form, decoded (read only; see wire.js).
         get readings() {
             return readings;
         },

@@ -14,7 +14,7 @@
 //                       (PC colours 0..15). For a screen reader the runs are hidden and the
 //                       row is one line of text (its data-text, shown by the style), empty
 //                       when the row is decoration only
-//   #reading            the reading view (the class text on #frame): the same screen as
+//   #text               the text view (the class text on #frame): the same screen as
 //                       text that wraps, one line a row (data-line), each a line of runs
 //                       (.run, classes f<N> b<N>), the cursor's cell .tcursor in them;
 //                       decoration (.deco) cut at the width, a block's narrow form
@@ -29,10 +29,13 @@
 //                       sound the bell flashes the screen's border); #contrast, the
 //                       contrast switch (the class contrast on #frame); #overview, the
 //                       whole screen and back, where only part of it is in view;
-//                       #textview, the reading view or the screen ("Textansicht",
+//                       #textview, the text view or the screen ("Textansicht",
 //                       "Bildschirm"). A switch's changing word is its .state ("Ton: an",
 //                       "Kontrast: aus"), as wide as the widest it takes (label.js); a
 //                       switch that gets the focus comes into view (view.js)
+//   #frame              its classes say which view shows (layout.js): panned, part of the
+//                       grid in view (pan.js moves it); text, the text view; neither, the
+//                       whole grid. sized once the view has sized it
 import {createBridge} from './bridge.js';
 import {createContrast} from './contrast.js';
 import {createField} from './field.js';
@@ -42,11 +45,13 @@ import {createGrid} from './grid.js';
 import {createInput} from './input.js';
 import {createKeys} from './keys.js';
 import {createLead} from './lead.js';
-import {createReading} from './reading.js';
+import {createPan} from './pan.js';
 import {createSound} from './sound.js';
 import {createSpeech} from './speech.js';
 import {decodeWasm, instantiate, seenAt, whenPainted} from './startup.js';
+import {createTextView} from './text_view.js';
 import {createView} from './view.js';
+import {looksOfRuns} from './wire.js';
 
 const doc = document;
 const win = window;
@@ -82,11 +87,11 @@ const compiled = wasm ? painted.then(() => {
 // the drill is compiled.
 export let paint, read, spoken, takeKey, waitKey, sleepUntil, ring, lead, hundredthsOfDay, offerRestart, shownAt;
 
-// The page's parts, joined.
-function makeParts() {
-    const reading = createReading({element: element('reading')});
+// The page's parts, joined. `narrowColumns`: the width of the drill's narrow forms.
+function makeParts(narrowColumns) {
+    const textView = createTextView({element: element('text')});
     const grid = createGrid({
-        screenElement, cursor, movers: [cursor, element('caret')], drawn: (rows) => reading.update(grid, rows),
+        screenElement, cursor, movers: [cursor, element('caret')], drawn: (rows) => textView.update(grid, rows),
     });
     const field = createField(grid);
     const keys = createKeys();
@@ -113,9 +118,12 @@ function makeParts() {
         ownKeys: controls,
         onKeyDown: sound.wake,
     });
+    const switches = element('switches');
+    const reducedMotion = win.matchMedia ? win.matchMedia('(prefers-reduced-motion: reduce)') : null;
+    const pan = createPan({frame, switches, moving: () => !(reducedMotion && reducedMotion.matches), win});
     const view = createView({
-        win, doc, frame, again, hint: element('hint'), switches: element('switches'),
-        overviewButton: element('overview'), textButton, caret: element('caret'), input: inputElement, grid, reading,
+        win, doc, frame, again, hint: element('hint'), switches, overviewButton: element('overview'), textButton,
+        caret: element('caret'), input: inputElement, grid, textView, pan, narrowColumns,
     });
     createContrast({
         button: element('contrast'),
@@ -123,7 +131,7 @@ function makeParts() {
         preferred: !!(win.matchMedia && win.matchMedia('(prefers-contrast: more)').matches),
     });
     createGestures({
-        win, doc, view, input, inputElement, controls, onTap: sound.wake, restart: keys.wakeRestart,
+        win, doc, view, pan, input, inputElement, controls, onTap: sound.wake, restart: keys.wakeRestart,
     });
     // The font is measured (and the screen fitted to it, should it differ) in the drill's
     // first calm moment.
@@ -137,15 +145,21 @@ function makeParts() {
     // Asked at each pause: the browser may tell only later that it showed the first screen
     // before the frame the page awaited.
     shownAt = () => seenAt(win, bridge.shownAt());
-    return {reading, grid, input, view, bridge};
+    return {grid, input, view, bridge};
 }
 
 // The view takes over from the style sheet (see above). The input is focused as soon as the
 // first frame has been painted, before the drill starts (below): a screen reader finds it as
 // the page finishes loading, and the frame has laid the page out already, so focusing costs
 // nothing more.
+// The drill's first screen, as the drill shows it at its first pause, made when the page
+// was built: runs of cells of one look, for the grid to keep (its rows show them already),
+// and the width of the drill's narrow forms.
+const first = doc.getElementById('first-screen');
 const parts = painted.then(() => {
-    const made = makeParts();
+    const firstScreen = JSON.parse(first.textContent);
+    first.remove();
+    const made = makeParts(firstScreen.narrowColumns);
     const {grid, input, view} = made;
     view.fit();
     win.addEventListener('resize', view.scheduleFit);
@@ -156,22 +170,11 @@ const parts = painted.then(() => {
     doc.addEventListener('keydown', view.keyboardShown);
     inputElement.addEventListener('input', view.keyboardShown);
 
-    // The drill's first screen, as the drill shows it at its first pause: runs of cells of
-    // one look, made when the page was built, for the grid to keep (its rows show them
-    // already). The drill starts as soon as the learner has seen it (and it is compiled);
-    // its clock counts from then: its first pause, its working time.
-    const first = doc.getElementById('first-screen');
-    if (first) {
-        const {cursor: [x, y], cells, reading: form} = JSON.parse(first.textContent);
-        first.remove();
-        grid.setReading(form);
-        const changes = [];
-        let at = 0;
-        for (const [count, look] of cells) {
-            for (const end = at + count; at < end; ++at) changes.push(at, look);
-        }
-        grid.paint(changes, x, y, true);
-    }
+    // The drill starts as soon as the learner has seen its first screen (and it is
+    // compiled); its clock counts from then: its first pause, its working time.
+    const {cursor: [x, y], cells, reading} = firstScreen;
+    grid.setReading(reading);
+    grid.paint(looksOfRuns(cells).flatMap((look, at) => [at, look]), x, y, true);
     input.focus();
     return made;
 });

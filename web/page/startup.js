@@ -2,11 +2,32 @@
 // run, so that it needs no request; and the moment the learner first saw the drill's
 // screen, from which its clock counts.
 
-// The WebAssembly from the text the page was built with (make_page.js): its size, a colon,
-// and each 4 bytes as 5 digits in base 85, the most significant first.
+// The WebAssembly as text, in the page: its size, a colon, and each 4 bytes (the last
+// padded with zeros) as 5 digits in base 85, the most significant first, taken from the
+// printable ASCII characters but < > & ' " \ ` (so no "</script" nor "<!--" can come of
+// them). A quarter more than the bytes, where base64 takes a third more.
 const kDigits = [...Array(94)].map((_, i) => String.fromCharCode(33 + i))
     .filter((c) => !'<>&\'"\\`'.includes(c)).slice(0, 85).join('');
 
+// The text of `bytes` (a Uint8Array), as the build writes it (make_page.mjs).
+export function wasmText(bytes) {
+    const padded = new Uint8Array(Math.ceil(bytes.length / 4) * 4);
+    padded.set(bytes);
+    const view = new DataView(padded.buffer);
+    const groups = [];
+    for (let at = 0; at < padded.length; at += 4) {
+        let n = view.getUint32(at);
+        const group = new Array(5);
+        for (let k = 4; k >= 0; --k) {
+            group[k] = kDigits[n % 85];
+            n = Math.floor(n / 85);
+        }
+        groups.push(group.join(''));
+    }
+    return `${bytes.length}:${groups.join('')}`;
+}
+
+// The WebAssembly from that text, as the page reads it.
 /** @param {string} text */
 export function decodeWasm(text) {
     const colon = text.indexOf(':');

@@ -1,7 +1,7 @@
 // Text, pure: a row's cells as a screen reader should have them, typed text as keys, and
 // what an input element's new value adds to the line it showed. (Which rows are text and
 // which decoration, and where a row's text lies within its frame, is the drill's reading
-// form: see readingOf in grid.js.)
+// form: see decodeReading in wire.js.)
 
 // Cells as a screen reader should have them: blanks collapsed, the ends trimmed.
 export function readable(chars, from, to) {

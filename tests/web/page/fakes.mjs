@@ -1,6 +1,7 @@
 // Small stand-ins for what the page's modules are handed: elements with listeners, a
 // document, timers that run when told, and a grid written like the drill's screen.
-import { kText, rowLine } from '../../../web/page/grid.js';
+import { rowLine } from '../../../web/page/grid.js';
+import { decodeReading, kText } from '../../../web/page/wire.js';
 
 export class FakeElement {
     constructor(doc, tag = 'div') {
@@ -139,14 +140,14 @@ export function fakeGrid() {
     const grid = {
         chars,
         cells: { chars, foregrounds: new Uint8Array(80 * 25).fill(7), backgrounds: new Uint8Array(80 * 25) },
-        readings: new Uint32Array(25),
+        readings: Array.from({ length: 25 }, () => decodeReading(0)),
         cursorX: 1,
         cursorY: 1,
         blocks: [],
         lineOf: (y) => rowLine(grid.chars, grid.blocks, grid.readings, y),
         // Row y (1-based) reads as `kind` from column `first` to `last` on `ground`.
         read(y, kind, first, last, ground = 0) {
-            grid.readings[y - 1] = kind | (ground << 2) | (first << 8) | (last << 16);
+            grid.readings[y - 1] = { kind, ground, first, last };
         },
         // Text at (x, y), 1-based, in colours fg on bg; the cursor after it.
         write(x, y, text, { kind = kText, fg = 7, bg = 0 } = {}) {
@@ -165,11 +166,11 @@ export function fakeGrid() {
             const last = row.findLastIndex((ch) => ch !== ' ');
             // A row read for the first time has the ground of what is written into it.
             const before = grid.readings[y - 1];
-            grid.read(y, kind, first + 1, last + 1, before === 0 ? bg : (before >>> 2) & 15);
+            grid.read(y, kind, first + 1, last + 1, before.first === 0 ? bg : before.ground);
         },
         clear() {
             chars.fill(' ');
-            grid.readings.fill(0);
+            grid.readings.fill(decodeReading(0));
             grid.cursorX = grid.cursorY = 1;
         },
         at(x, y) {

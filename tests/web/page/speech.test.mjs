@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { createField } from '../../../web/page/field.js';
-import { kDecoration, kText } from '../../../web/page/grid.js';
+import { kDecoration, kText } from '../../../web/page/wire.js';
 import { createSpeech } from '../../../web/page/speech.js';
 import { spoken } from '../../../web/page/text.js';
 import { FakeDocument, fakeGrid, fakeTimers } from './fakes.mjs';

@@ -4,12 +4,9 @@
 // page hidden before its first one), after the page's patience. Either way nothing is left
 // to wake the page later, when the learner may be sitting at the name prompt.
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
 import { test } from 'node:test';
 
-import { decodeWasm, seenAt, whenPainted } from '../../../web/page/startup.js';
-
-const { wasmText } = createRequire(import.meta.url)('../../../web/make_page.js');
+import { decodeWasm, seenAt, wasmText, whenPainted } from '../../../web/page/startup.js';
 
 test('the WebAssembly comes back byte for byte from its text, which cannot end its script element', () => {
     const random = Buffer.alloc(4099);

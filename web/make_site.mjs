@@ -1,21 +1,20 @@
 // The served form of the page: a folder that a school copies to any static web server.
-//   node make_site.js SHELL STYLE SCRIPT WASM FIRST SITE_SOURCES ICON OUT_DIR
+//   node make_site.mjs SHELL STYLE SCRIPT WASM FIRST SITE_SOURCES ICON OUT_DIR
 // OUT_DIR gets index.html (the page, with its manifest and the registration of its service
 // worker), manifest.webmanifest, sw.js and icon.svg; icon-192.png and icon-512.png are
 // drawn there from the same icon beforehand (see CMakeLists.txt). The page's policy allows
 // what the single file's allows, and the manifest, the worker and the icons from the same
 // origin.
-'use strict';
-const {createHash} = require('crypto');
-const fs = require('fs');
-const path = require('path');
+import {createHash} from 'node:crypto';
+import fs from 'node:fs';
+import path from 'node:path';
 
-const {makePage, readParts} = require('./make_page.js');
+import {makePage, readParts} from './make_page.mjs';
 
 const [shellFile, styleFile, scriptFile, wasmFile, firstFile, sources, iconFile, outDir] =
     process.argv.slice(2);
 if (!outDir) {
-    console.error('usage: node make_site.js SHELL STYLE SCRIPT WASM FIRST SITE_SOURCES ICON OUT_DIR');
+    console.error('usage: node make_site.mjs SHELL STYLE SCRIPT WASM FIRST SITE_SOURCES ICON OUT_DIR');
     process.exit(2);
 }
 const parts = readParts(shellFile, styleFile, scriptFile, wasmFile, firstFile);

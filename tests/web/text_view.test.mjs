@@ -1,4 +1,4 @@
-// The reading view through a whole drill, in windows too narrow for 80 legible cells: a name
+// The text view through a whole drill, in windows too narrow for 80 legible cells: a name
 // with ş, two tasks (one right, one wrong), the evaluation, j, one more task, n and the
 // farewell. At every screen: the page does not scroll sideways; every text of the grid
 // appears whole inside the width, at 1 rem or more, in reading order; letter-spaced words
@@ -8,12 +8,12 @@
 // the typed answer in view with the window's height cut to 400 px as a keyboard does; the
 // worked solution's head in view while its star bar grows.
 //
-//   node reading.test.mjs PAGE chromium|firefox|webkit
+//   node text_view.test.mjs PAGE chromium|firefox|webkit
 // Chromium plays it on phones (mobile emulation) and at 400 % zoom (320 x 200 CSS px at a
 // device pixel ratio of 4, switched to once the page has loaded), and checks the switch
-// both ways; Firefox ESR and WebKitGTK in a window 320 px wide. With READING_PICTURES=DIR,
+// both ways; Firefox ESR and WebKitGTK in a window 320 px wide. With TEXT_VIEW_PICTURES=DIR,
 // the worked solution and the evaluation are saved there as pictures; with
-// UPDATE_SCREENSHOTS=1 the README's picture of the reading view on a phone.
+// UPDATE_SCREENSHOTS=1 the README's picture of the text view on a phone.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
@@ -28,27 +28,27 @@ import { countColour, decodePng } from './pixels.mjs';
 
 const url = pageUrl(process.argv[2] ?? process.env.PROZENT_PAGE);
 const engineName = process.argv[3] ?? 'chromium';
-const kPictures = process.env.READING_PICTURES;
+const kPictures = process.env.TEXT_VIEW_PICTURES;
 const kScreenshots = fileURLToPath(new URL('../../docs/screens/', import.meta.url));
 
 const learner = { name: 'Ayşe', stars: '*'.repeat(4 + 12) };
 
-// --- What the reading view shows, checked in the page: null, or what is wrong.
+// --- What the text view shows, checked in the page: null, or what is wrong.
 
-function readingFault() {
+function textViewFault() {
     const frame = document.getElementById('frame');
-    if (!frame.classList.contains('text')) return 'the reading view does not show';
+    if (!frame.classList.contains('text')) return 'the text view does not show';
     const doc = document.scrollingElement;
     if (doc.scrollWidth > doc.clientWidth + 0.5) return `the page scrolls sideways: ${doc.scrollWidth} > ${doc.clientWidth}`;
     if (frame.scrollWidth > frame.clientWidth + 0.5) {
-        return `the reading view scrolls sideways: ${frame.scrollWidth} > ${frame.clientWidth}`;
+        return `the text view scrolls sideways: ${frame.scrollWidth} > ${frame.clientWidth}`;
     }
     const box = frame.getBoundingClientRect();
     const inside = (r) => r.left >= box.left - 0.5 && r.right <= box.right + 0.5;
     const rem = parseFloat(getComputedStyle(document.documentElement).fontSize);
     const norm = (t) => t.replace(/\u00a0/g, ' ').replace(/\s+/g, ' ').trim();
-    const lines = [...document.querySelectorAll('#reading [data-line]')];
-    const narrow = [...document.querySelectorAll('#reading .narrow')];
+    const lines = [...document.querySelectorAll('#text [data-line]')];
+    const narrow = [...document.querySelectorAll('#text .narrow')];
     const narrowText = narrow.map((n) => n.textContent).join('\n');
 
     // Every text of the grid, in reading order: a row with words (less its frame of stars
@@ -63,12 +63,12 @@ function readingFault() {
             last = Number(holder.dataset.line);
         } else if (narrow.length === 0 ||
                    !inner.split(' ').every((word) => !/[0-9A-Za-z]/.test(word) || narrowText.includes(word))) {
-            return `row ${row.dataset.row}: '${inner}' is not in the reading view after line ${last}`;
+            return `row ${row.dataset.row}: '${inner}' is not in the text view after line ${last}`;
         }
     }
     // Every word inside the width, at 1 rem or more.
     const range = document.createRange();
-    const walker = document.createTreeWalker(document.getElementById('reading'), NodeFilter.SHOW_TEXT);
+    const walker = document.createTreeWalker(document.getElementById('text'), NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
         if (node.data.trim() === '') continue;
         const holder = node.parentElement;
@@ -84,7 +84,7 @@ function readingFault() {
             }
         }
     }
-    for (const word of document.querySelectorAll('#reading .spaced')) {
+    for (const word of document.querySelectorAll('#text .spaced')) {
         if (word.getClientRects().length !== 1) return `'${word.textContent}' is broken`;
     }
     for (const form of narrow) {
@@ -96,11 +96,11 @@ function readingFault() {
             return 'the narrow form is wider than the view';
         }
     }
-    for (const deco of document.querySelectorAll('#reading .deco')) {
+    for (const deco of document.querySelectorAll('#text .deco')) {
         if (!inside(deco.getBoundingClientRect())) return `decoration of line ${deco.dataset.line} beyond the width`;
     }
     // Each run in the colours of its cells: those of the grid's runs of the same colours.
-    for (const run of document.querySelectorAll('#reading :is(.run, .tcursor, .narrow)')) {
+    for (const run of document.querySelectorAll('#text :is(.run, .tcursor, .narrow)')) {
         const y = run.closest('[data-line]').dataset.line;
         const f = [...run.classList].find((c) => /^f\d+$/.test(c));
         const b = [...run.classList].find((c) => /^b\d+$/.test(c));
@@ -114,9 +114,9 @@ function readingFault() {
     return null;
 }
 
-// The cursor's cell in the reading view and the line it stands in (CSS px, in the window).
+// The cursor's cell in the text view and the line it stands in (CSS px, in the window).
 function cursorPlace() {
-    const cursor = document.querySelector('#reading .tcursor');
+    const cursor = document.querySelector('#text .tcursor');
     if (!cursor) return null;
     const line = cursor.closest('[data-line]');
     const colour = getComputedStyle(cursor, '::after').backgroundColor.match(/\d+/g).slice(0, 3).map(Number);
@@ -176,10 +176,10 @@ async function chromiumSession(contextOptions) {
 // --- The checks at each screen.
 
 // (Read again for a while: the page draws at its next frame.)
-async function expectReading(session, what) {
+async function expectTextView(session, what) {
     let fault;
     for (const end = Date.now() + 3000; Date.now() < end;) {
-        fault = await session.evaluate(readingFault);
+        fault = await session.evaluate(textViewFault);
         if (fault === null) return;
         await new Promise((resolve) => setTimeout(resolve, 50));
     }
@@ -190,18 +190,18 @@ async function expectReading(session, what) {
 // driver emulates them: Chromium), then back.
 async function expectPalettes(session, what) {
     await session.evaluate(() => document.getElementById('contrast').click());
-    await expectReading(session, `${what}, contrast`);
+    await expectTextView(session, `${what}, contrast`);
     await session.evaluate(() => document.getElementById('contrast').click());
     if (session.forcedColours) {
         await session.forcedColours(true);
-        await expectReading(session, `${what}, forced colours`);
+        await expectTextView(session, `${what}, forced colours`);
         await session.forcedColours(false);
     }
 }
 
 // A screen: what it shows, in each palette.
 async function expectScreen(session, what) {
-    await expectReading(session, what);
+    await expectTextView(session, what);
     await expectPalettes(session, what);
 }
 
@@ -216,7 +216,7 @@ async function expectCursor(session, what) {
     let seen = 0;
     for (let tries = 0; tries < 8 && seen === 0; ++tries) {
         place = await session.evaluate(cursorPlace);
-        assert.ok(place, `${what}: no cursor in the reading view`);
+        assert.ok(place, `${what}: no cursor in the text view`);
         const image = decodePng(await session.screenshot());
         const { cell } = place;
         const dpr = image.width / place.across; // the picture's pixels to a CSS px
@@ -276,7 +276,7 @@ async function playDrill(session, where, { switchTo = null, readme = false } = {
     await expectCursor(session, `${where}: the answer typed`);
     if (readme && process.env.UPDATE_SCREENSHOTS === '1') {
         mkdirSync(kScreenshots, { recursive: true });
-        await session.page.screenshot({ path: `${kScreenshots}reading-phone.png` });
+        await session.page.screenshot({ path: `${kScreenshots}text-view-phone.png` });
     }
     await keys.press('Enter');
     await waitForScreen(session, 'right', learner);
@@ -289,7 +289,7 @@ async function playDrill(session, where, { switchTo = null, readme = false } = {
     let head = null;
     for (const end = Date.now() + 20_000; Date.now() < end && !head?.shown;) {
         head = await session.evaluate(() => {
-            const form = document.querySelector('#reading .narrow');
+            const form = document.querySelector('#text .narrow');
             if (!form || document.getElementById('screen').dataset.state !== 'pause') return null;
             const frame = document.getElementById('frame').getBoundingClientRect();
             const formTop = form.getBoundingClientRect().top;
@@ -299,7 +299,7 @@ async function playDrill(session, where, { switchTo = null, readme = false } = {
     assert.ok(head?.shown, `${where}: the worked solution's head in view during its pause: ${JSON.stringify(head)}`);
     await waitForScreen(session, 'enter_prompt');
     await expectScreen(session, `${where}: the worked solution`);
-    const shown = await session.evaluate(() => document.querySelector('#reading .narrow')?.textContent ?? '');
+    const shown = await session.evaluate(() => document.querySelector('#text .narrow')?.textContent ?? '');
     assert.match(shown, /^gegeben: {2}p = \d+ %\n {10}G = \d+ kg\ngesucht: {2}W\n/, `${where}: the narrow form`);
     await expectCursor(session, `${where}: the worked solution`);
     if (session.drag) {
@@ -352,7 +352,7 @@ if (engineName === 'chromium') {
         { where: '320 x 568', options: phone(320, 568, 2) },
     ];
     for (const { where, options, readme } of kPhones) {
-        test(`Chromium, a phone of ${where}: the whole drill in the reading view`, async () => {
+        test(`Chromium, a phone of ${where}: the whole drill in the text view`, async () => {
             const session = await chromiumSession(options);
             await session.page.goto(url);
             await playDrill(session, where, { readme });
@@ -360,7 +360,7 @@ if (engineName === 'chromium') {
         });
     }
 
-    test('Chromium, 1280 x 800 zoomed to 400 % once loaded: the whole drill in the reading view', async () => {
+    test('Chromium, 1280 x 800 zoomed to 400 % once loaded: the whole drill in the text view', async () => {
         const session = await chromiumSession({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 });
         await session.page.goto(url);
         const zoom = async () => {
@@ -374,7 +374,7 @@ if (engineName === 'chromium') {
         await session.close();
     });
 
-    // The switch: the grid on an upright phone, the reading view on a laptop, each way
+    // The switch: the grid on an upright phone, the text view on a laptop, each way
     // back; phones held across and laptops open with the grid.
     test('Chromium: the switch turns either view on at any width; wide windows open with the grid', async () => {
         const kWindows = [
@@ -392,7 +392,7 @@ if (engineName === 'chromium') {
                 box: document.getElementById('textview').getBoundingClientRect().toJSON(),
             }));
             let seen = await shows();
-            assert.equal(seen.text, opens, `${where}: opens with the ${opens ? 'reading view' : 'grid'}`);
+            assert.equal(seen.text, opens, `${where}: opens with the ${opens ? 'text view' : 'grid'}`);
             assert.equal(seen.label, opens ? 'Bildschirm' : 'Textansicht', where);
             const least = options.hasTouch ? 44 : 24;
             assert.ok(seen.box.width >= least && seen.box.height >= least, `${where}: the switch ${seen.box.width} x ${seen.box.height}`);
@@ -402,13 +402,13 @@ if (engineName === 'chromium') {
                 seen = await shows();
                 assert.equal(seen.text, turn, `${where}: switched`);
                 assert.equal(seen.label, turn ? 'Bildschirm' : 'Textansicht', where);
-                if (turn) await expectReading(session, `${where}, switched to the reading view`);
+                if (turn) await expectTextView(session, `${where}, switched to the text view`);
             }
             await session.close();
         }
     });
 } else {
-    test(`${engineName}, a window 320 px wide: the whole drill in the reading view`, async (t) => {
+    test(`${engineName}, a window 320 px wide: the whole drill in the text view`, async (t) => {
         const engine = await launchEngine(engineName);
         try {
             const session = await engine.open({ width: 320, height: 640 });

@@ -1,6 +1,6 @@
-// The reading view: the screen as text that wraps at the page's width, for a window too
+// The text view: the screen as text that wraps at the page's width, for a window too
 // narrow for 80 legible cells (an upright phone, a zoom of 300 % or more). The same cells as
-// the grid, read by the drill's reading form (grid.js, readingOf): one line a row, top to
+// the grid, read by the drill's reading form (wire.js, decodeReading): one line a row, top to
 // bottom; a text row as its text within its frame, in runs of the colours of its cells, on
 // the row's ground; decoration (star rows, rules, the star bar) drawn as long as on the
 // screen, cut at the width; a block of rows with a narrow form of its own (the
@@ -9,8 +9,9 @@
 //   element   the view's element, which gets its 25 lines at the first update
 // Brought up to date only where the screen changed, and only while it shows.
 import {kColumns, kRows} from './geometry.js';
-import {blockAt, kBlank, kBlockRow, kDecoration, kText, readingOf} from './grid.js';
+import {blockAt} from './grid.js';
 import {kLetterSpaced} from './text.js';
+import {kBlank, kBlockRow, kDecoration, kText} from './wire.js';
 
 const kSpaced = new RegExp(kLetterSpaced + '(?: [!?.:])?', 'g');
 
@@ -21,13 +22,13 @@ function runText(text) {
     return escapeText(text).replace(kSpaced, (word) => `<span class="spaced">${word}</span>`);
 }
 
-// Row y (0-based) as the reading view shows it: {look, at, n, html}: its classes, where it
+// Row y (0-based) as the text view shows it: {look, at, n, html}: its classes, where it
 // stands (its first column less one, for its indent), for decoration its length `n`, and
 // its runs. `source` holds cells (chars, foregrounds, backgrounds), readings, blocks and the
 // cursor (cursorX, cursorY), as the grid does.
 export function lineOf(source, y) {
     const {cells, readings, blocks} = source;
-    const {kind, ground, first, last} = readingOf(readings[y]);
+    const {kind, ground, first, last} = readings[y];
     const base = y * kColumns;
     const look = 'line b' + ground;
     const block = kind === kBlockRow ? blockAt(blocks, y + 1) : undefined;
@@ -75,9 +76,19 @@ export function lineOf(source, y) {
 // which forced colours show.
 export function drawnLine(source, y) {
     const line = lineOf(source, y);
-    const ground = (source.readings[y] >>> 2) & 15;
-    const above = y > 0 ? (source.readings[y - 1] >>> 2) & 15 : ground;
+    const ground = source.readings[y].ground;
+    const above = y > 0 ? source.readings[y - 1].ground : ground;
     return above !== ground ? {...line, look: line.look + ' et'} : line;
+}
+
+// The least column (1-based) text rows start in, of the rows' reading forms: the lines'
+// indents count from there.
+export function textColumn(readings) {
+    let least = kColumns;
+    for (const {kind, first, last} of readings) {
+        if (kind === kText && first <= last) least = Math.min(least, first);
+    }
+    return least;
 }
 
 // Cells from..to (1-based) of the row at `base`, in runs of one look; the cell at column
@@ -105,7 +116,7 @@ function runs(cells, base, from, to, ground, cursor) {
     return result;
 }
 
-export function createReading({element}) {
+export function createTextView({element}) {
     const stale = new Uint8Array(kRows).fill(1);
     const lines = [];
     const shown = new Array(kRows).fill(''); // each line's markup as set
@@ -134,11 +145,7 @@ export function createReading({element}) {
     function draw() {
         if (!source || !active) return;
         if (lines.length === 0) build();
-        let least = kColumns;
-        for (let y = 0; y < kRows; ++y) {
-            const {kind, first, last} = readingOf(source.readings[y]);
-            if (kind === kText && first <= last) least = Math.min(least, first);
-        }
+        const least = textColumn(source.readings);
         if (least !== left) {
             left = least;
             element.style.setProperty('--left', String(least - 1));

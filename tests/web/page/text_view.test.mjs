@@ -1,11 +1,11 @@
-// The reading view's lines: what a row shows as text that wraps, read by the drill's reading
+// The text view's lines: what a row shows as text that wraps, read by the drill's reading
 // form, and that only changed rows are drawn again; when the screen is read as text at all.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { readsAsText } from '../../../web/page/geometry.js';
-import { kBlank, kBlockRow, kDecoration, kText } from '../../../web/page/grid.js';
-import { createReading, drawnLine, lineOf } from '../../../web/page/reading.js';
+import { kBlank, kBlockRow, kDecoration, kText } from '../../../web/page/wire.js';
+import { createTextView, drawnLine, lineOf } from '../../../web/page/text_view.js';
 import { FakeDocument, fakeGrid } from './fakes.mjs';
 
 // The markup's text as seen (no-break spaces as blanks) and its runs: [classes, text].
@@ -128,17 +128,17 @@ test('the view draws only the rows that changed, and nothing while it does not s
     element.ownerDocument = doc;
     const lines = [];
     element.appendChild = (line) => lines.push(line);
-    const reading = createReading({ element });
+    const textView = createTextView({ element });
     const grid = fakeGrid();
     grid.write(8, 17, 'Wieviel Aufgaben möchtest Du lösen ?  ');
-    reading.update(grid, [16]);
+    textView.update(grid, [16]);
     assert.equal(lines.length, 0, 'not drawn while it does not show');
-    reading.setActive(true);
+    textView.setActive(true);
     assert.equal(lines.length, 25);
     assert.match(seen(lines[16].markup), /Wieviel Aufgaben möchtest Du lösen \?/);
     const before = lines.map((l) => l.writes);
     grid.write(47, 17, '3');
-    reading.update(grid, [16]);
+    textView.update(grid, [16]);
     const drawn = lines.map((l, y) => l.writes - before[y]).flatMap((n, y) => (n > 0 ? [y] : []));
     assert.deepEqual(drawn, [16], 'the typed digit\'s row alone');
     assert.match(seen(lines[16].markup), /lösen \? +3 $/);
@@ -158,13 +158,13 @@ test('the view takes the lines the page came with and draws none of them again t
         return line;
     });
     element.lines[7].markup = 'Typ 1';
-    const reading = createReading({ element });
-    reading.update(grid, [...Array(25).keys()]);
-    reading.setActive(true);
+    const textView = createTextView({ element });
+    textView.update(grid, [...Array(25).keys()]);
+    textView.setActive(true);
     const drawn = element.lines.flatMap((l, y) => (l.writes > 0 ? [y] : []));
     assert.deepEqual(drawn, [7], 'the line that differs alone');
     assert.match(seen(element.lines[7].markup), /Typ 1 - Prozentwert gesucht/);
-    assert.equal(reading.line(2), element.lines[2], 'the page\'s own lines are the view\'s');
+    assert.equal(textView.line(2), element.lines[2], 'the page\'s own lines are the view\'s');
     assert.match(element.lines[3].markup, /tcursor/, 'the cursor on its line');
 });
 

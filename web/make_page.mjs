@@ -1,42 +1,24 @@
 // Puts the compiled drill (its JavaScript and its WebAssembly, the latter as text in a
-// script element that never runs: wasmText below), its first screen (from FIRST: the drill
-// run under node up to its first pause; as data for the script, and as markup with its
-// style, which shows before the script runs: first_markup.mjs) and the style into the page
-// shell, with a Content-Security-Policy that allows the script and the style by hash and
-// nothing else, and the licence in a comment, so that a copy of the page carries it.
-//   node make_page.js SHELL STYLE SCRIPT WASM FIRST OUT
-// make_site.js builds the served form of the page through makePage() too.
-'use strict';
-const {execFileSync} = require('child_process');
-const {createHash} = require('crypto');
-const fs = require('fs');
-const path = require('path');
+// script element that never runs: wasmText in page/startup.js), its first screen (from
+// FIRST: the drill run under node up to its first pause; as data for the script, and as
+// markup with its style, which shows before the script runs: first_markup.mjs) and the
+// style into the page shell, with a Content-Security-Policy that allows the script and the
+// style by hash and nothing else, and the licence in a comment, so that a copy of the page
+// carries it.
+//   node make_page.mjs SHELL STYLE SCRIPT WASM FIRST OUT
+// make_site.mjs builds the served form of the page through makePage() too.
+import {execFileSync} from 'node:child_process';
+import {createHash} from 'node:crypto';
+import fs from 'node:fs';
+import {pathToFileURL} from 'node:url';
 
-const hash = (text) =>
+import {firstMarkup as markupOf} from './first_markup.mjs';
+import {kColumns, kRows} from './page/geometry.js';
+import {wasmText} from './page/startup.js';
+import {looksOfRuns} from './page/wire.js';
+
+export const hash = (text) =>
     `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
-
-// The WebAssembly as text: its size, a colon, and each 4 bytes (the last padded with zeros)
-// as 5 digits in base 85, the most significant first, taken from the printable ASCII
-// characters but < > & ' " \ ` (so no "</script" nor "<!--" can come of them). A quarter
-// more than the bytes, where base64 takes a third more. page/startup.js decodes it.
-const kDigits = [...Array(94)].map((_, i) => String.fromCharCode(33 + i))
-    .filter((c) => !'<>&\'"\\`'.includes(c)).slice(0, 85).join('');
-
-function wasmText(bytes) {
-    const padded = Buffer.alloc(Math.ceil(bytes.length / 4) * 4);
-    bytes.copy(padded);
-    const groups = [];
-    for (let at = 0; at < padded.length; at += 4) {
-        let n = padded.readUInt32BE(at);
-        const group = new Array(5);
-        for (let k = 4; k >= 0; --k) {
-            group[k] = kDigits[n % 85];
-            n = Math.floor(n / 85);
-        }
-        groups.push(group.join(''));
-    }
-    return `${bytes.length}:${groups.join('')}`;
-}
 
 // Inline text ends at the first "</script" or "</style"; "<!--" changes how a script is read.
 function checkInline(name, text, end) {
@@ -48,20 +30,15 @@ function checkInline(name, text, end) {
 
 // The page from its shell and parts. `scripts` are further inline scripts the shell holds,
 // allowed by their hashes too; `sources` adds sources to the policy's directives.
-function makePage({
+export function makePage({
     shell, style: sheet, script, wasmBytes, firstScreen, firstMarkup, licence, scripts = [], sources = {},
 }) {
     if (licence.includes('--')) throw new Error('make_page: the licence cannot be a comment');
-    // The widths of the reading view at first, per device pixel ratio, in the place the style
-    // sheet keeps for them (the least of them); the first screen's own rules after it.
-    const textQuery = /\(width\s*<\s*671\.99px\)/g;
-    if ((sheet.match(textQuery) || []).length !== 1) {
-        throw new Error('make_page: the style has no one place for the reading view\'s widths');
-    }
-    const style = sheet.replace(textQuery, firstMarkup.textQuery) + firstMarkup.style;
+    // The first screen's own rules after the style sheet's.
+    const style = sheet + firstMarkup.style;
     checkInline('style', style, '</style');
     for (const text of [script, firstScreen, ...scripts]) checkInline('script', text, '</script');
-    const wasm = wasmText(wasmBytes);
+    const wasm = wasmText(new Uint8Array(wasmBytes));
     checkInline('WebAssembly', wasm, '</script');
     const directives = {
         'default-src': ["'none'"],
@@ -89,22 +66,15 @@ function makePage({
 // The drill's first screen: its program run under node, its output checked for shape.
 function firstScreenOf(programFile) {
     const text = execFileSync(process.execPath, [programFile], {encoding: 'utf8'}).trim();
-    const {cursor, cells, reading} = JSON.parse(text);
-    const count = cells.reduce((sum, [n]) => sum + n, 0);
-    if (cursor.length !== 2 || count !== 80 * 25 || reading.length !== 25) {
-        throw new Error(`make_page: ${programFile} gave no screen of 80 x 25 cells`);
+    const {cursor, cells, reading, narrowColumns} = JSON.parse(text);
+    if (cursor.length !== 2 || looksOfRuns(cells).length !== kColumns * kRows || reading.length !== kRows ||
+        !Number.isInteger(narrowColumns)) {
+        throw new Error(`make_page: ${programFile} gave no screen of ${kColumns} x ${kRows} cells`);
     }
     return text;
 }
 
-// The first screen as markup and style (first_markup.mjs, a module of its own, like the
-// page's modules it draws with).
-function firstMarkupOf(firstScreen) {
-    const program = path.join(__dirname, 'first_markup.mjs');
-    return JSON.parse(execFileSync(process.execPath, [program], {input: firstScreen, encoding: 'utf8'}));
-}
-
-function readParts(shellFile, styleFile, scriptFile, wasmFile, firstFile) {
+export function readParts(shellFile, styleFile, scriptFile, wasmFile, firstFile) {
     const firstScreen = firstScreenOf(firstFile);
     return {
         shell: fs.readFileSync(shellFile, 'utf8'),
@@ -112,17 +82,15 @@ function readParts(shellFile, styleFile, scriptFile, wasmFile, firstFile) {
         script: fs.readFileSync(scriptFile, 'utf8').trim(),
         wasmBytes: fs.readFileSync(wasmFile),
         firstScreen,
-        firstMarkup: firstMarkupOf(firstScreen),
-        licence: fs.readFileSync(path.join(__dirname, '..', 'LICENSE'), 'utf8').trim(),
+        firstMarkup: markupOf(JSON.parse(firstScreen)),
+        licence: fs.readFileSync(new URL('../LICENSE', import.meta.url), 'utf8').trim(),
     };
 }
 
-module.exports = {makePage, readParts, hash, wasmText};
-
-if (require.main === module) {
+if (import.meta.url === pathToFileURL(process.argv[1]).href) {
     const [shellFile, styleFile, scriptFile, wasmFile, firstFile, outFile] = process.argv.slice(2);
     if (!outFile) {
-        console.error('usage: node make_page.js SHELL STYLE SCRIPT WASM FIRST OUT');
+        console.error('usage: node make_page.mjs SHELL STYLE SCRIPT WASM FIRST OUT');
         process.exit(2);
     }
     const parts = readParts(shellFile, styleFile, scriptFile, wasmFile, firstFile);
