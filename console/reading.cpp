@@ -110,9 +110,6 @@ ScreenReading read_screen(const Screen& screen) {
     return reading;
 }
 
-namespace {
-
-// A linear form's colours: those of the first character its rows show.
 Cell block_look(const Screen& screen, const Block& block) {
     for (int y = block.first; y <= block.last; ++y) {
         for (int x = 1; x <= kColumns; ++x) {
@@ -121,6 +118,8 @@ Cell block_look(const Screen& screen, const Block& block) {
     }
     return screen.at(1, block.first);
 }
+
+namespace {
 
 // Text still on the screen where it was written.
 bool still_shows(const Screen& screen, const Written& text) {

@@ -60,6 +60,9 @@ struct ReadText {
     bool operator==(const ReadText&) const = default;
 };
 
+// The colours a block's forms are shown in: those of the first character its rows show.
+Cell block_look(const Screen& screen, const Block& block);
+
 // What was written (see Screen::written_since), in the order it was written, as a
 // transcript of lines reads it: text without words left out, frames dropped, a text
 // that came once already among these left out (the same line down a staircase), text

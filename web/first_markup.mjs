@@ -2,18 +2,18 @@
 // HTML arrives, before the page's script runs: the grid's rows as page/grid.js draws them,
 // the text view's lines as page/text_view.js draws them, and the style they need beyond the
 // style sheet (the policy allows no style attributes): the runs' widths, the lines' indents
-// and the cursor's cell. From the output of first_screen.cpp, {cursor, cells, reading},
+// and the cursor's cell. From the output of first_screen.cpp, {cursor, cells, reading, spoken},
 // firstMarkup() makes {cursor, cursorLook, rows, lines, style}; make_page.mjs puts them into
 // the page.
 import {kRows} from './page/geometry.js';
-import {cursorLook, rowLine, runsOf} from './page/grid.js';
+import {cursorLook, runsOf} from './page/grid.js';
 import {drawnLine, textColumn} from './page/text_view.js';
-import {decodeLook, decodeReading, looksOfRuns} from './page/wire.js';
+import {decodeLook, decodeReading, decodeSpokenRows, looksOfRuns} from './page/wire.js';
 
 const escapeText = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 const escapeAttribute = (text) => escapeText(text).replace(/"/g, '&quot;');
 
-export function firstMarkup({cursor: [cursorX, cursorY], cells: runs, reading}) {
+export function firstMarkup({cursor: [cursorX, cursorY], cells: runs, reading, spoken}) {
     const cells = {chars: [], foregrounds: [], backgrounds: []};
     for (const look of looksOfRuns(runs)) {
         const {code, fg, bg} = decodeLook(look);
@@ -22,11 +22,12 @@ export function firstMarkup({cursor: [cursorX, cursorY], cells: runs, reading}) 
         cells.backgrounds.push(bg);
     }
     const readings = reading.map(decodeReading);
+    const spokenRows = decodeSpokenRows(Uint32Array.from(spoken));
     const source = {cells, readings, blocks: [], cursorX, cursorY};
     const widths = new Set();
     let rows = '';
     for (let y = 0; y < kRows; ++y) {
-        const line = rowLine(cells.chars, [], readings, y);
+        const line = spokenRows[y];
         rows += `<div class="row" data-row="${y + 1}" data-text="${escapeAttribute(line)}">`;
         for (const {text, look, n} of runsOf(cells, y)) {
             widths.add(n);

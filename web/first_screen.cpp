@@ -3,10 +3,11 @@
 // script runs, before the drill has been compiled; the drill's own first screen then
 // changes nothing.
 //
-// Prints {"cursor":[x,y],"cells":[[count,look],...],"reading":[...],"narrowColumns":n}: the
-// 80 x 25 cells row by row, in runs of one look (see look.hpp), the screen's reading form, a
-// word a row (see reading_words.hpp), and the width of the drill's narrow forms, which the
-// page's text view makes room for.
+// Prints {"cursor":[x,y],"cells":[[count,look],...],"reading":[...],"spoken":[...],
+// "narrowColumns":n}: the 80 x 25 cells row by row, in runs of one look (see look.hpp), the
+// screen's reading form, a word a row, and its rows as a screen reader reads them (see
+// reading_words.hpp), and the width of the drill's narrow forms, which the page's text view
+// makes room for.
 #include "console/console.hpp"
 #include "drill/drill.hpp"
 #include "web/look.hpp"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,7 +26,9 @@ class FirstPause : public Display, public Keyboard, public Clock, public Bell {
   public:
     void present(const Screen& screen) override {
         grid_ = screen.grid();
-        reading_ = reading_words(screen);
+        const ScreenReading form = read_screen(screen);
+        reading_ = reading_words(form);
+        spoken_ = spoken_rows(screen, form);
         cursor_x_ = screen.cursor_x();
         cursor_y_ = screen.cursor_y();
     }
@@ -68,6 +72,10 @@ class FirstPause : public Display, public Keyboard, public Clock, public Bell {
         for (int y = 0; y < kRows; ++y) {
             out += std::to_string(reading_[y]) + (y + 1 < kRows ? "," : "");
         }
+        out += "],\"spoken\":[";
+        for (std::size_t i = 0; i < spoken_.size(); ++i) {
+            out += std::to_string(spoken_[i]) + (i + 1 < spoken_.size() ? "," : "");
+        }
         out += "],\"narrowColumns\":" + std::to_string(kNarrowColumns) + "}\n";
         std::fputs(out.c_str(), stdout);
         std::fflush(stdout);
@@ -75,6 +83,7 @@ class FirstPause : public Display, public Keyboard, public Clock, public Bell {
 
     Grid grid_{};
     ReadingWords reading_{};
+    std::vector<std::uint32_t> spoken_;
     int cursor_x_ = 1, cursor_y_ = 1;
 };
 

@@ -11,6 +11,7 @@ import {execFileSync} from 'node:child_process';
 import {createHash} from 'node:crypto';
 import fs from 'node:fs';
 import {pathToFileURL} from 'node:url';
+import {deflateSync} from 'node:zlib';
 
 import {firstMarkup as markupOf} from './first_markup.mjs';
 import {kColumns, kRows} from './page/geometry.js';
@@ -38,7 +39,7 @@ export function makePage({
     const style = sheet + firstMarkup.style;
     checkInline('style', style, '</style');
     for (const text of [script, firstScreen, ...scripts]) checkInline('script', text, '</script');
-    const wasm = wasmText(new Uint8Array(wasmBytes));
+    const wasm = wasmText(new Uint8Array(deflateSync(wasmBytes, {level: 9})));
     checkInline('WebAssembly', wasm, '</script');
     const directives = {
         'default-src': ["'none'"],

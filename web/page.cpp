@@ -1,7 +1,9 @@
 #include "web/page.hpp"
 
+#include "console/text.hpp"
 #include "web/look.hpp"
 #include "web/reading_words.hpp"
+#include "web/wire_forms.hpp"
 
 #include <emscripten.h>
 
@@ -12,21 +14,36 @@ EM_JS(void, prozent_paint, (const std::uint32_t* changes, int count, int x, int 
     page.paint(HEAPU32.subarray(changes >> 2, (changes >> 2) + 2 * count), x, y);
 });
 // The screen's reading form (reading_words.hpp), ahead of the cells it reads: whenever it
-// changed. The view holds only during the call.
-EM_JS(void, prozent_read, (const std::uint32_t* words), {
-    page.read(HEAPU32.subarray(words >> 2, (words >> 2) + 25));
+// changed, with each row as a screen reader reads it. The views hold only during the call.
+EM_JS(void, prozent_read, (const std::uint32_t* words, const std::uint32_t* spoken, int count), {
+    page.read(HEAPU32.subarray(words >> 2, (words >> 2) + 25),
+              HEAPU32.subarray(spoken >> 2, (spoken >> 2) + count));
 });
-// The forms for the rows a screen reader should hear as one and a narrow screen shows as
-// they stand (see Screen::describe). The view holds only during the call: the page copies
-// what it keeps.
-EM_JS(void, prozent_spoken, (const std::uint32_t* words, int count), {
-    if (page.spoken) page.spoken(HEAPU32.subarray(words >> 2, (words >> 2) + count));
+// The forms of blocks of rows (see Screen::describe) that a narrow screen shows as they
+// stand. The view holds only during the call: the page copies what it keeps.
+EM_JS(void, prozent_blocks, (const std::uint32_t* words, int count), {
+    if (page.blocks) page.blocks(HEAPU32.subarray(words >> 2, (words >> 2) + count));
+});
+// The line being typed (Screen::typed_line): whether it is, where (1-based), its characters
+// and the most a line takes.
+EM_JS(void, prozent_line, (int active, int row, int column, const char32_t* text, int length,
+                           int limit), {
+    page.line(active !== 0, row, column,
+              String.fromCodePoint(...HEAPU32.subarray(text >> 2, (text >> 2) + length)), limit);
+});
+// What a screen reader is to say now (console/announce.hpp).
+EM_JS(void, prozent_say, (const char32_t* text, int length), {
+    page.say(String.fromCodePoint(...HEAPU32.subarray(text >> 2, (text >> 2) + length)));
 });
 EM_JS(int, prozent_take_key, (), {
     return page.takeKey();
 });
-EM_ASYNC_JS(int, prozent_wait_key, (), {
-    return await page.waitKey();
+// Waits for a key: `said`, what a screen reader is to say now, `asks`, the words of the text
+// that asks for the key.
+EM_ASYNC_JS(int, prozent_wait_key, (const char32_t* said, int said_length, const char32_t* asks,
+                                    int asks_length), {
+    const text = (at, n) => String.fromCodePoint(...HEAPU32.subarray(at >> 2, (at >> 2) + n));
+    return await page.waitKey(text(said, said_length), text(asks, asks_length));
 });
 EM_ASYNC_JS(void, prozent_sleep_until, (double deadline), {
     await page.sleepUntil(deadline);
@@ -61,6 +78,7 @@ Page::Page()
 }
 
 void Page::present(const Screen& screen) {
+    screen_ = &screen;
     changes_.clear();
     const Grid& grid = screen.grid();
     for (int y = 0; y < kRows; ++y) {
@@ -73,11 +91,20 @@ void Page::present(const Screen& screen) {
         }
     }
     // The reading form before the cells, so that the rows are drawn with it.
-    const ReadingWords reading = reading_words(screen);
-    const bool read = reading != reading_;
+    const ScreenReading form = read_screen(screen);
+    const ReadingWords reading = reading_words(form);
+    std::vector<std::uint32_t> spoken = spoken_rows(screen, form);
+    const bool read = reading != reading_ || spoken != spoken_;
     if (read) {
         reading_ = reading;
-        prozent_read(reading_.data());
+        spoken_ = std::move(spoken);
+        prozent_read(reading_.data(), spoken_.data(), static_cast<int>(spoken_.size()));
+    }
+    const TypedLine& line = screen.typed_line();
+    if (!(line == line_)) {
+        line_ = line;
+        prozent_line(line.active ? 1 : 0, line.row, line.column, line.text.data(),
+                     static_cast<int>(line.text.size()), static_cast<int>(kLineLength));
     }
     const int x = screen.cursor_x();
     const int y = screen.cursor_y();
@@ -86,39 +113,41 @@ void Page::present(const Screen& screen) {
         cursor_y_ = y;
         prozent_paint(changes_.data(), static_cast<int>(changes_.size() / 2), x, y);
     }
-    // The forms after the cells they stand for; all of them whenever any differ, none as
-    // an empty list. Per block: first row, last row, the words' length and code points,
-    // the number of narrow lines, then each line's length and code points.
+    // The forms after the cells they stand for (wire_forms.hpp); all of them whenever any
+    // differ, none as an empty list.
     if (screen.blocks() == blocks_) return;
     blocks_ = screen.blocks();
-    words_.clear();
-    for (const Block& block : blocks_) {
-        const std::u32string& text = block.forms.words;
-        words_.push_back(static_cast<std::uint32_t>(block.first));
-        words_.push_back(static_cast<std::uint32_t>(block.last));
-        words_.push_back(static_cast<std::uint32_t>(text.size()));
-        words_.insert(words_.end(), text.begin(), text.end());
-        words_.push_back(static_cast<std::uint32_t>(block.forms.narrow.size()));
-        for (const std::u32string& line : block.forms.narrow) {
-            words_.push_back(static_cast<std::uint32_t>(line.size()));
-            words_.insert(words_.end(), line.begin(), line.end());
-        }
-    }
-    prozent_spoken(words_.data(), static_cast<int>(words_.size()));
+    words_ = blocks_wire(screen);
+    prozent_blocks(words_.data(), static_cast<int>(words_.size()));
+    // Words given to a block are said at once, whatever the pause after them (a worked
+    // solution is followed by its animation).
+    if (!blocks_.empty()) say(screen, false);
+}
+
+void Page::say(const Screen& screen, bool waiting) {
+    said_ = announcer_.announce(screen, waiting, last_key_);
+    if (!waiting) prozent_say(said_.data(), static_cast<int>(said_.size()));
 }
 
 Key Page::read_key() {
-    pauses_.broken(); // waiting for a key is no pause
-    // A character's code point, or a key code << 21 for a key without one.
-    int key = prozent_take_key();
-    if (key < 0) key = prozent_wait_key();
-    const auto bits = static_cast<std::uint32_t>(key);
-    return {static_cast<char32_t>(bits & 0x1FFFFFU), static_cast<unsigned char>(bits >> 21)};
+    pauses_.broken();             // waiting for a key is no pause
+    int key = prozent_take_key(); // (wire_forms.hpp)
+    if (key < 0) {
+        // Keys typed ahead are taken without a word; the wait is a moment to say what is new.
+        if (screen_ != nullptr) say(*screen_, true);
+        const std::u32string& asks = announcer_.asking();
+        key = prozent_wait_key(said_.data(), static_cast<int>(said_.size()), asks.data(),
+                               static_cast<int>(asks.size()));
+    }
+    const Key taken = key_of(static_cast<std::uint32_t>(key));
+    last_key_ = taken.ch;
+    return taken;
 }
 
 // While the title runs, the browser may tell only late when its first screen was seen, and
 // the page measures how long a step takes to show.
 void Page::delay(int ms) {
+    if (is_moment(ms) && screen_ != nullptr) say(*screen_, false);
     double lead = 0;
     if (pauses_.from_paint()) {
         pauses_.seen(prozent_shown_at());

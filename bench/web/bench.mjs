@@ -16,7 +16,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync 
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { gzipSync } from 'node:zlib';
+import { gzipSync, inflateSync } from 'node:zlib';
 
 import { kChromium, launchBrowser, pageUrl } from '../../tests/web/drill_page.mjs';
 import { decodeWasm } from '../../web/page/startup.js';
@@ -474,7 +474,7 @@ function pageMakeUp(file) {
     let wasm = null;
     const found = html.match(/<script id="wasm" type="application\/wasm">([^<]*)<\/script>/);
     if (found) {
-        const bytes = Buffer.from(decodeWasm(found[1]));
+        const bytes = inflateSync(decodeWasm(found[1]));
         if (bytes.subarray(0, 4).toString('latin1') === '\0asm') wasm = { text: found[1].length, bytes: bytes.length };
     }
     let script = 0;

@@ -6,7 +6,8 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { test } from 'node:test';
 
-import { decodeLook, decodeReading, looksOfRuns } from '../../web/page/wire.js';
+import { encodeKey } from '../../web/page/keys.js';
+import { decodeBlocks, decodeLook, decodeReading, decodeSpokenRows, looksOfRuns } from '../../web/page/wire.js';
 
 const program = process.argv[2];
 if (!program) {
@@ -34,4 +35,24 @@ test('a row\'s reading word: its kind, its ground and the columns it is read in'
 test('the first screen\'s runs of cells alike, back to a look a cell', () => {
     assert.deepEqual(looksOfRuns([[3, 7], [1, 9], [2, 7]]), [7, 7, 7, 9, 7, 7]);
     assert.deepEqual(looksOfRuns([]), []);
+});
+
+test('the rows as a screen reader reads them: a worked solution\'s, its words on its first row', () => {
+    const rows = decodeSpokenRows(Uint32Array.from(table.spoken.words));
+    assert.deepEqual(rows, table.spoken.rows);
+    assert.ok(rows.some((row) => row.startsWith('Schade Łukasz. Dein Ergebnis ist leider falsch.')), rows.join('|'));
+});
+
+test('the forms of blocks: their rows, their look, their words and their narrow lines', () => {
+    const blocks = decodeBlocks(Uint32Array.from(table.blocks.words));
+    assert.deepEqual(blocks, table.blocks.blocks);
+    assert.equal(blocks.length, 1);
+    assert.deepEqual([blocks[0].fg, blocks[0].ground], [14, 1], 'yellow on blue');
+    assert.ok(blocks[0].narrow.length > 10);
+});
+
+test('a key: what the page hands over is what the drill takes', () => {
+    for (const [bits, code, keyCode] of table.keys) {
+        assert.equal(encodeKey(keyCode === 0 ? code : -keyCode), bits, `key ${code}/${keyCode}`);
+    }
 });

@@ -2,15 +2,21 @@
 // stands for, for the page's decoders to be checked against (tests/web/wire.test.mjs): the
 // looks of cells (web/look.hpp) and the reading words of rows (web/reading_words.hpp), from
 // the screens of a task, a worked solution and an evaluation, and from cells and rows made
-// up to reach the ends of every field.
+// up to reach the ends of every field; the rows as a screen reader reads them and the forms
+// of blocks (web/wire_forms.hpp) of the worked solution; and the keys the drill takes.
 //
 // Prints {"looks":[[look,code point,text colour,background 0..15],...],
-//         "readings":[[word,kind,ground 0..15,first column,last column],...]}.
+//         "readings":[[word,kind,ground 0..15,first column,last column],...],
+//         "spoken":{"words":[...],"rows":["...",...]},
+//         "blocks":{"words":[...],"blocks":[{"first":..,"last":..,"fg":..,"ground":..,
+//                   "text":"...","narrow":["...",...]},...]},
+//         "keys":[[bits,code point,key code],...]}.
 #include "drill/drill.hpp"
 #include "exercise/exercise.hpp"
 #include "support/virtual_console.hpp"
 #include "web/look.hpp"
 #include "web/reading_words.hpp"
+#include "web/wire_forms.hpp"
 
 #include <cstdio>
 #include <string>
@@ -63,6 +69,51 @@ struct Table {
         return true;
     }
 };
+
+std::string json(std::u32string_view text) {
+    std::string out = "\"";
+    for (const char32_t ch : text) {
+        if (ch == U'"' || ch == U'\\') out += '\\';
+        if (ch < 0x20) {
+            out +=
+                "\\u00" + std::string(1, "0123456789abcdef"[ch >> 4]) + "0123456789abcdef"[ch & 15];
+        } else {
+            append_utf8(out, ch);
+        }
+    }
+    return out + "\"";
+}
+
+std::string numbers(const std::vector<std::uint32_t>& words) {
+    std::string out;
+    for (const std::uint32_t word : words) out += (out.empty() ? "" : ",") + std::to_string(word);
+    return "[" + out + "]";
+}
+
+// The rows of a screen as a screen reader reads them, and its blocks' forms: as sent, and
+// what they stand for.
+std::string texts_of(const Screen& screen) {
+    const ScreenReading reading = read_screen(screen);
+    std::string rows;
+    for (int y = 1; y <= kRows; ++y)
+        rows += (y > 1 ? "," : "") + json(row_words(screen, reading, y));
+    std::string blocks;
+    for (const Block& block : screen.blocks()) {
+        const Cell look = block_look(screen, block);
+        std::string narrow;
+        for (const std::u32string& line : block.forms.narrow) {
+            narrow += (narrow.empty() ? "" : ",") + json(line);
+        }
+        blocks += (blocks.empty() ? "" : ",") + std::string("{\"first\":") +
+                  std::to_string(block.first) + ",\"last\":" + std::to_string(block.last) +
+                  ",\"fg\":" + std::to_string(look.fg) +
+                  ",\"ground\":" + std::to_string(ground_of(look)) +
+                  ",\"text\":" + json(block.forms.words) + ",\"narrow\":[" + narrow + "]}";
+    }
+    return "\"spoken\":{\"words\":" + numbers(spoken_rows(screen, reading)) + ",\"rows\":[" + rows +
+           "]},\"blocks\":{\"words\":" + numbers(blocks_wire(screen)) + ",\"blocks\":[" + blocks +
+           "]}";
+}
 
 // A screen the drill shows, up to where it waits for a key the script does not have.
 template <typename Show> Screen shown(Show show) {
@@ -118,7 +169,15 @@ int main() {
             table.add_row(row);
         }
     }
-    std::printf("{\"looks\":[%s],\"readings\":[%s]}\n", table.looks.c_str(),
-                table.readings.c_str());
+    // Keys with a character (one beyond the BMP too), and keys without one.
+    std::string keys;
+    for (const std::uint32_t bits : {0x61U, 0xDFU, 0x1F600U, 13U, 8U, 27U, 71U << 21, 83U << 21}) {
+        const Key key = key_of(bits);
+        keys += (keys.empty() ? "[" : ",[") + std::to_string(bits) + "," +
+                std::to_string(static_cast<unsigned>(key.ch)) + "," + std::to_string(key.code) +
+                "]";
+    }
+    std::printf("{\"looks\":[%s],\"readings\":[%s],%s,\"keys\":[%s]}\n", table.looks.c_str(),
+                table.readings.c_str(), texts_of(screens[1]).c_str(), keys.c_str());
     return 0;
 }

@@ -22,32 +22,23 @@ export function createBridge({
         view.onState(state);
     }
 
-    function takeKey() {
-        field.noteAsk();
-        const key = keys.take();
-        if (key >= 0) field.took(key);
-        return key;
-    }
-
-    async function waitKey() {
-        input.mirror();
-        speech.announce(true);
+    // A key wait: `said` what a screen reader is to say now, `asks` the words of the text
+    // that asks for the key (the input's name).
+    async function waitKey(said, asks) {
+        input.mirror(asks);
+        speech.say(said);
         setState('key');
         settle();
         grid.forgetWritten();
         const key = await keys.wait();
-        field.took(key);
         setState('run');
         return key;
     }
 
-    // Pauses run on the page's clock, to the deadline the drill keeps. A pause of more than
-    // half a second lets a screen reader say what is new (the title's half-second steps
-    // build up to its prompt, and are said with it). The first pause of 0.3 s or more is the
-    // drill's first calm moment (the title's rows come 0.1 s apart).
+    // Pauses run on the page's clock, to the deadline the drill keeps. The first pause of
+    // 0.3 s or more is the drill's first calm moment (the title's rows come 0.1 s apart).
     async function sleepUntil(deadline) {
         const long = deadline - now();
-        if (long > 500) speech.announce(false);
         setState('pause');
         if (long >= 300) settle();
         for (;;) {
@@ -63,7 +54,7 @@ export function createBridge({
     async function offerRestart() {
         const woken = keys.waitRestart(); // keys typed during the farewell do not count
         again.hidden = false;
-        speech.announce(false, again.textContent);
+        speech.say(again.textContent);
         setState('restart');
         await woken;
         again.hidden = true;
@@ -74,14 +65,8 @@ export function createBridge({
     function stopped() {
         again.textContent = 'Das Programm ist stehen geblieben. Bitte die Seite neu laden.';
         again.hidden = false;
-        speech.announce(false, again.textContent);
+        speech.say(again.textContent);
         setState('stopped');
-    }
-
-    // The drill's words for blocks of rows: said at once when a block is new, whatever the
-    // pause after it (a worked solution is followed by an animation).
-    function spokenFor(words) {
-        if (grid.setSpoken(words).length > 0) speech.announce(false);
     }
 
     // The time of day now, or at `at` on the page's clock (performance.now) if that is 0 or
@@ -95,7 +80,10 @@ export function createBridge({
     return {
         paint: grid.paint,
         read: grid.setReading,
-        takeKey,
+        blocks: grid.setBlocks,
+        line: field.set,
+        say: speech.say,
+        takeKey: keys.take,
         waitKey,
         sleepUntil,
         ring: sound.ring,
@@ -103,7 +91,6 @@ export function createBridge({
         hundredthsOfDay,
         offerRestart,
         stopped,
-        spoken: spokenFor,
         // When the page showed the drill's first screen itself (its clock), or -1.
         shownAt: () => shownAt,
         shown(at) {

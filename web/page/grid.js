@@ -4,8 +4,7 @@
 // screen reader: the row in words, or, for rows whose meaning lies in their layout (a
 // fraction, a formula), the words the drill gave for their block, on its first row.
 import {kColumns, kRows} from './geometry.js';
-import {readable, spoken} from './text.js';
-import {decodeLook, decodeReading, kBlockRow, kText} from './wire.js';
+import {decodeBlocks, decodeLook, decodeReading, decodeSpokenRows} from './wire.js';
 
 const kCells = kColumns * kRows;
 
@@ -38,23 +37,6 @@ export function runsOf(cells, y) {
     return runs;
 }
 
-// The blocks in the form page.cpp sends them: {first, last, text, narrow (lines)}.
-export function parseBlocks(words) {
-    const blocks = [];
-    const text = (at, n) => String.fromCodePoint(...words.subarray(at, at + n));
-    for (let i = 0; i + 3 <= words.length;) {
-        const block = {first: words[i], last: words[i + 1], text: text(i + 3, words[i + 2]), narrow: []};
-        i += 3 + words[i + 2];
-        const lines = words[i++];
-        for (let line = 0; line < lines; ++line) {
-            block.narrow.push(text(i + 1, words[i]));
-            i += 1 + words[i];
-        }
-        blocks.push(block);
-    }
-    return blocks;
-}
-
 // The cursor's classes at (x, y), 1-based: the text colour of its cell, and the background
 // it lies over (forced colours and the contrast switch read it).
 export function cursorLook(cells, x, y) {
@@ -64,17 +46,6 @@ export function cursorLook(cells, x, y) {
 
 // The block of words that covers row `y` (1-based), or undefined.
 export const blockAt = (blocks, y) => blocks.find((b) => b.first <= y && y <= b.last);
-
-// Row y's line (0-based) for a screen reader: the text of a text row in words, nothing for
-// blank rows and decoration, the block's words on its first row and nothing on the others.
-// `readings` holds each row's reading form, decoded (wire.js).
-export function rowLine(chars, blocks, readings, y) {
-    const block = blockAt(blocks, y + 1);
-    if (block) return block.first === y + 1 ? block.text : '';
-    const {kind, first, last} = readings[y];
-    if (kind !== kText && kind !== kBlockRow) return '';
-    return spoken(readable(chars, y * kColumns + first - 1, y * kColumns + last));
-}
 
 // `screenElement` gets the rows (built at the first paint, unless it has them); `cursor` is the cursor's element;
 // `movers` the elements placed on the cursor's cell; drawn(rows) is told which rows (0-based)
@@ -94,8 +65,8 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
     let cursorX = 1;
     let cursorY = 1;
     let written = null; // the cells of text written since forgetWritten(), 1-based, inclusive
-    let blocks = []; // {first, last (1-based rows), text}: the drill's words for those rows
-    const lines = new Array(kRows).fill(''); // each row's line, as last drawn
+    let blocks = []; // the drill's forms for blocks of rows (wire.js)
+    const lines = new Array(kRows).fill(''); // each row as a screen reader reads it (the drill's)
 
     // The rows the page came with (its first screen, made when it was built), or new ones.
     function buildRows() {
@@ -130,7 +101,6 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
             run.remove();
             run = next;
         }
-        lines[y] = rowLine(cells.chars, blocks, readings, y);
         redrawn.push(y);
         if (element.dataset.text !== lines[y]) element.dataset.text = lines[y];
     }
@@ -176,7 +146,6 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
                 drawRow(row);
                 continue;
             }
-            lines[row] = rowLine(cells.chars, blocks, readings, row);
             redrawn.push(row);
         }
         if (x !== cursorX || y !== cursorY) placeCursor(x, y);
@@ -191,13 +160,15 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
         if (drawn) drawn(rowsDrawn);
     }
 
-    // The screen's reading form, a word a row (page.cpp): the rows it changed are drawn at
-    // the paint that follows.
-    function setReading(words) {
+    // The screen's reading form, a word a row, and each row as a screen reader reads it
+    // (page.cpp): the rows it changed are drawn at the paint that follows.
+    function setReading(words, spokenWords) {
+        const spokenRows = spokenWords ? decodeSpokenRows(spokenWords) : lines;
         for (let y = 0; y < kRows; ++y) {
-            if (sent[y] === words[y]) continue;
+            if (sent[y] === words[y] && lines[y] === spokenRows[y]) continue;
             sent[y] = words[y];
             readings[y] = decodeReading(words[y]);
+            lines[y] = spokenRows[y];
             dirty[y] = 1;
         }
     }
@@ -213,19 +184,14 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
         written.bottom = Math.max(written.bottom, y);
     }
 
-    // The drill's forms for blocks of rows (page.cpp): per block its first and last row
-    // (1-based), the words' length and code points, the number of narrow lines and each
-    // line's length and code points. Returns the blocks whose words are new since the last
-    // call.
-    function setSpoken(words) {
+    // The drill's forms for blocks of rows (page.cpp, wire.js): the text view draws them.
+    function setBlocks(words) {
         const before = blocks;
-        blocks = parseBlocks(words);
+        blocks = decodeBlocks(words);
         for (const {first, last} of [...before, ...blocks]) {
-            for (let y = first; y <= last && rows.length > 0; ++y) drawRow(y - 1);
+            for (let y = first; y <= last; ++y) redrawn.push(y - 1);
         }
         tell();
-        const same = (a, b) => a.first === b.first && a.last === b.last && a.text === b.text;
-        return blocks.filter((b) => !before.some((a) => same(a, b)));
     }
 
     // Where the page's first screen has it, if the page came with one.
@@ -234,7 +200,7 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
     return {
         paint,
         setReading,
-        setSpoken,
+        setBlocks,
         // Row y's line (0-based) for a screen reader, as drawn.
         lineOf: (y) => lines[y],
         // Where text was written since forgetWritten() (blanks are no text), or null.

@@ -8,8 +8,6 @@
 //   onKeyDown()  at every key the page takes (the sound wakes then)
 import {inserted, typedKeys} from './text.js';
 
-const kPasteLimit = 254; // what one line takes at most
-
 // Keys without text, by KeyboardEvent.key: Enter, Backspace and Escape as their control
 // characters, the rest as PC key codes.
 const kEditKeys = {Enter: 13, Backspace: 8, Escape: 27};
@@ -36,10 +34,9 @@ export function createInput({
         if (doc.activeElement !== element) element.focus({preventScroll: true});
     }
 
-    // The line and its name from the screen, at each wait for a key.
-    function mirror() {
-        const label = field.prompt();
-        if (element.getAttribute('aria-label') !== label) element.setAttribute('aria-label', label);
+    // At each wait for a key: the line as the drill has it, and its name, the words that ask.
+    function mirror(label) {
+        if (label && element.getAttribute('aria-label') !== label) element.setAttribute('aria-label', label);
         shown = field.text();
         if (!composing) showLine();
     }
@@ -53,7 +50,7 @@ export function createInput({
     }
 
     function type(text) {
-        for (const code of typedKeys(text, kPasteLimit)) press(code);
+        for (const code of typedKeys(text, field.limit)) press(code);
     }
 
     // What the element holds beyond what was taken is typed. Where all of it goes to the
@@ -64,7 +61,7 @@ export function createInput({
         const text = element.value;
         if (text === value) return;
         const added = inserted(value, text);
-        const keys = typedKeys(added, kPasteLimit);
+        const keys = typedKeys(added, field.limit);
         if (String.fromCodePoint(...keys) === added) value = text;
         else showLine();
         for (const code of keys) press(code);

@@ -1,6 +1,11 @@
 // The keys the drill reads, in order: a character as its code point, a key without one as
-// -(PC key code). The drill takes them as code point | key code << 21. A key read finds the
-// first waiting, or waits for the next; after the farewell any key starts afresh.
+// -(PC key code). A key read finds the first waiting, or waits for the next; after the
+// farewell any key starts afresh.
+
+// A key as the drill takes it (web/wire_forms.hpp's key_of): a code point, or a PC key
+// code << 21.
+export const encodeKey = (key) => (key < 0 ? -key << 21 : key);
+
 export function createKeys() {
     const queue = [];
     let keyWaiter = null;
@@ -8,8 +13,7 @@ export function createKeys() {
 
     function take() {
         if (queue.length === 0) return -1;
-        const key = queue.shift();
-        return key < 0 ? -key << 21 : key;
+        return encodeKey(queue.shift());
     }
 
     // Wakes the offer to start afresh, if it waits.

@@ -48,7 +48,7 @@ import {createLead} from './lead.js';
 import {createPan} from './pan.js';
 import {createSound} from './sound.js';
 import {createSpeech} from './speech.js';
-import {decodeWasm, instantiate, seenAt, whenPainted} from './startup.js';
+import {instantiate, seenAt, unpackWasm, whenPainted} from './startup.js';
 import {createTextView} from './text_view.js';
 import {createView} from './view.js';
 import {looksOfRuns} from './wire.js';
@@ -77,15 +77,15 @@ const painted = whenPainted(win, doc);
 const drill = {};
 /** @type {any} */ (win).Module = drill;
 const wasm = doc.getElementById('wasm');
-const compiled = wasm ? painted.then(() => {
-    const binary = decodeWasm(wasm.textContent);
+const compiled = wasm ? painted.then(() => unpackWasm(wasm.textContent)).then((binary) => {
     wasm.remove();
     return WebAssembly.compile(binary);
 }) : null;
 
 // What the compiled drill calls (page.cpp), there once the page's parts are made: before
 // the drill is compiled.
-export let paint, read, spoken, takeKey, waitKey, sleepUntil, ring, lead, hundredthsOfDay, offerRestart, shownAt;
+export let paint, read, blocks, line, say, takeKey, waitKey, sleepUntil, ring, lead, hundredthsOfDay, offerRestart,
+    shownAt;
 
 // The page's parts, joined. `narrowColumns`: the width of the drill's narrow forms.
 function makeParts(narrowColumns) {
@@ -93,9 +93,9 @@ function makeParts(narrowColumns) {
     const grid = createGrid({
         screenElement, cursor, movers: [cursor, element('caret')], drawn: (rows) => textView.update(grid, rows),
     });
-    const field = createField(grid);
+    const field = createField();
     const keys = createKeys();
-    const speech = createSpeech({region: element('said'), grid, field});
+    const speech = createSpeech({region: element('said')});
     const sound = createSound({
         button: soundSwitch,
         screenElement,
@@ -112,7 +112,7 @@ function makeParts(narrowColumns) {
         doc,
         field,
         press: (key) => {
-            speech.keyPressed(key);
+            speech.keyPressed();
             keys.push(key);
         },
         ownKeys: controls,
@@ -141,7 +141,8 @@ function makeParts(narrowColumns) {
         screenElement, again, grid, field, keys, speech, input, view, sound, now, settled: measure,
         lead: createLead({now, afterFrame: (then) => win.requestAnimationFrame(() => win.setTimeout(then))}),
     });
-    ({paint, read, spoken, takeKey, waitKey, sleepUntil, ring, lead, hundredthsOfDay, offerRestart} = bridge);
+    ({paint, read, blocks, line, say, takeKey, waitKey, sleepUntil, ring, lead, hundredthsOfDay, offerRestart} =
+        bridge);
     // Asked at each pause: the browser may tell only later that it showed the first screen
     // before the frame the page awaited.
     shownAt = () => seenAt(win, bridge.shownAt());
@@ -172,8 +173,8 @@ const parts = painted.then(() => {
 
     // The drill starts as soon as the learner has seen its first screen (and it is
     // compiled); its clock counts from then: its first pause, its working time.
-    const {cursor: [x, y], cells, reading} = firstScreen;
-    grid.setReading(reading);
+    const {cursor: [x, y], cells, reading, spoken} = firstScreen;
+    grid.setReading(reading, Uint32Array.from(spoken));
     grid.paint(looksOfRuns(cells).flatMap((look, at) => [at, look]), x, y, true);
     input.focus();
     return made;

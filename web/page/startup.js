@@ -2,14 +2,16 @@
 // run, so that it needs no request; and the moment the learner first saw the drill's
 // screen, from which its clock counts.
 
-// The WebAssembly as text, in the page: its size, a colon, and each 4 bytes (the last
+// The WebAssembly as text, in the page: compressed (deflate, the zlib format, which browsers
+// unpack with DecompressionStream), then its size, a colon, and each 4 bytes (the last
 // padded with zeros) as 5 digits in base 85, the most significant first, taken from the
 // printable ASCII characters but < > & ' " \ ` (so no "</script" nor "<!--" can come of
 // them). A quarter more than the bytes, where base64 takes a third more.
 const kDigits = [...Array(94)].map((_, i) => String.fromCharCode(33 + i))
     .filter((c) => !'<>&\'"\\`'.includes(c)).slice(0, 85).join('');
 
-// The text of `bytes` (a Uint8Array), as the build writes it (make_page.mjs).
+// The text of `bytes` (a Uint8Array: the compressed WebAssembly), as the build writes it
+// (make_page.mjs).
 export function wasmText(bytes) {
     const padded = new Uint8Array(Math.ceil(bytes.length / 4) * 4);
     padded.set(bytes);
@@ -27,7 +29,7 @@ export function wasmText(bytes) {
     return `${bytes.length}:${groups.join('')}`;
 }
 
-// The WebAssembly from that text, as the page reads it.
+// The bytes of that text.
 /** @param {string} text */
 export function decodeWasm(text) {
     const colon = text.indexOf(':');
@@ -47,6 +49,13 @@ export function decodeWasm(text) {
         bytes[out + 3] = n;
     }
     return bytes.subarray(0, size);
+}
+
+// The WebAssembly from that text, unpacked, as the page reads it.
+/** @param {string} text */
+export async function unpackWasm(text) {
+    const stream = new Blob([decodeWasm(text)]).stream().pipeThrough(new DecompressionStream('deflate'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
 // The drill from its compiled module: at once, or where a browser will not instantiate this

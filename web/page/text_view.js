@@ -34,15 +34,7 @@ export function lineOf(source, y) {
     const block = kind === kBlockRow ? blockAt(blocks, y + 1) : undefined;
     if (block && block.narrow.length > 0) {
         if (block.first !== y + 1) return {look: look + ' folded', at: 0, n: 0, html: ''};
-        // The block's text colour: that of its first character that shows.
-        let fg = 7;
-        for (let at = (block.first - 1) * kColumns; at < block.last * kColumns; ++at) {
-            if (cells.chars[at] !== ' ') {
-                fg = cells.foregrounds[at];
-                break;
-            }
-        }
-        const html = `<span class="narrow f${fg} b${ground}">${escapeText(block.narrow.join('\n'))}</span>`;
+        const html = `<span class="narrow f${block.fg} b${block.ground}">${escapeText(block.narrow.join('\n'))}</span>`;
         return {look: look + ' block', at: 0, n: 0, html};
     }
     const cursorHere = source.cursorY === y + 1;

@@ -28,3 +28,34 @@ export function looksOfRuns(runs) {
     }
     return looks;
 }
+
+// Texts one after the other, each its length and its code points (a view of 32-bit words).
+function texts(words, count) {
+    const out = [];
+    for (let i = 0; out.length < count && i < words.length; i += 1 + words[i]) {
+        out.push(String.fromCodePoint(...words.subarray(i + 1, i + 1 + words[i])));
+    }
+    return out;
+}
+
+// Each row as a screen reader reads it (web/reading_words.hpp's spoken_rows), top to bottom.
+export function decodeSpokenRows(words) {
+    return texts(words, 25);
+}
+
+// The forms of blocks of rows (web/page.cpp): per block its first and last row (1-based),
+// its look (text colour | ground << 4: the colours its forms are shown in), its words, and
+// its narrow form's lines: {first, last, fg, ground, text, narrow}.
+export function decodeBlocks(words) {
+    const blocks = [];
+    for (let i = 0; i + 4 <= words.length;) {
+        const [text] = texts(words.subarray(i + 3), 1);
+        const block = {first: words[i], last: words[i + 1], fg: words[i + 2] & 15, ground: words[i + 2] >>> 4, text, narrow: []};
+        i += 4 + words[i + 3];
+        const lines = words[i++];
+        block.narrow = texts(words.subarray(i), lines);
+        for (let line = 0; line < lines; ++line) i += 1 + words[i];
+        blocks.push(block);
+    }
+    return blocks;
+}

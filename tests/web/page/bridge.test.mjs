@@ -1,6 +1,6 @@
-// What the drill's calls do on the page's clock: pauses end at their deadline, what is new
-// is said at key waits and at pauses long enough to say it, and the page's own slow work
-// waits for the drill's first calm moment, not holding up the title's short steps.
+// What the drill's calls do on the page's clock: pauses end at their deadline, a key wait
+// says the drill's words and names the input by the words that ask, and the page's own slow
+// work waits for the drill's first calm moment, not holding up the title's short steps.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -40,22 +40,23 @@ function bridgeOnClock() {
     const clock = virtualClock();
     const keys = createKeys();
     const said = [];
+    const named = [];
     const settled = [];
     const bridge = createBridge({
         screenElement: { dataset: {} },
         again: { hidden: true, textContent: '' },
-        grid: { forgetWritten() {}, setSpoken: () => [] },
-        field: { noteAsk() {}, took() {} },
+        grid: { forgetWritten() {}, setBlocks() {} },
+        field: { set() {} },
         keys,
-        speech: { announce: () => said.push(clock.now()) },
-        input: { mirror() {} },
+        speech: { say: (text) => said.push(text) },
+        input: { mirror: (asks) => named.push(asks) },
         view: { onState() {} },
         sound: { ring() {} },
         now: clock.now,
         settled: () => settled.push(clock.now()),
         timers: clock,
     });
-    return { bridge, clock, keys, said, settled };
+    return { bridge, clock, keys, said, named, settled };
 }
 
 test('a pause ends at its deadline on the page clock, however its timers fall', async () => {
@@ -73,21 +74,13 @@ test('a pause ends at its deadline on the page clock, however its timers fall', 
     assert.equal(woke, 400, 'a pause already due ends at once');
 });
 
-test('what is new is said at a key wait and at a pause of more than half a second', async () => {
-    const cases = [[100, false], [500, false], [501, true], [2000, true]];
-    for (const [ms, saidThen] of cases) {
-        const { bridge, clock, said } = bridgeOnClock();
-        const pause = bridge.sleepUntil(ms);
-        await clock.runUntil(ms);
-        await pause;
-        assert.deepEqual(said, saidThen ? [0] : [], `a pause of ${ms} ms`);
-    }
-    const { bridge, clock, keys, said } = bridgeOnClock();
-    const read = bridge.waitKey();
-    await clock.runUntil(0);
-    keys.push(13);
-    assert.equal(await read, 13);
-    assert.deepEqual(said, [0], 'at the key wait');
+test('a key wait says the drill\'s words and names the input by the words that ask', async () => {
+    const { bridge, keys, said, named } = bridgeOnClock();
+    const key = bridge.waitKey('Na, Jo! Wieviel Aufgaben möchtest Du lösen?', 'Wieviel Aufgaben möchtest Du lösen?');
+    assert.deepEqual(said, ['Na, Jo! Wieviel Aufgaben möchtest Du lösen?']);
+    assert.deepEqual(named, ['Wieviel Aufgaben möchtest Du lösen?']);
+    keys.push(0x35);
+    assert.equal(await key, 0x35);
 });
 
 test("the page's slow work waits for the drill's first calm moment, once", async (t) => {
@@ -106,7 +99,7 @@ test("the page's slow work waits for the drill's first calm moment, once", async
             const { bridge, clock, keys, settled } = bridgeOnClock();
             for (const step of steps) {
                 if (step === 'key') {
-                    const read = bridge.waitKey();
+                    const read = bridge.waitKey('', 'Vorname:');
                     await clock.runUntil(clock.now());
                     keys.push(13);
                     await read;

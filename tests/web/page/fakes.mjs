@@ -1,6 +1,5 @@
 // Small stand-ins for what the page's modules are handed: elements with listeners, a
 // document, timers that run when told, and a grid written like the drill's screen.
-import { rowLine } from '../../../web/page/grid.js';
 import { decodeReading, kText } from '../../../web/page/wire.js';
 
 export class FakeElement {
@@ -144,7 +143,6 @@ export function fakeGrid() {
         cursorX: 1,
         cursorY: 1,
         blocks: [],
-        lineOf: (y) => rowLine(grid.chars, grid.blocks, grid.readings, y),
         // Row y (1-based) reads as `kind` from column `first` to `last` on `ground`.
         read(y, kind, first, last, ground = 0) {
             grid.readings[y - 1] = { kind, ground, first, last };

@@ -5,28 +5,27 @@ import { test } from 'node:test';
 
 import { createField } from '../../../web/page/field.js';
 import { createInput } from '../../../web/page/input.js';
-import { FakeDocument, fakeGrid, fakeTimers } from './fakes.mjs';
+import { FakeDocument, fakeTimers } from './fakes.mjs';
 
 // The input at the name prompt, with the keys it hands on.
 function namePrompt() {
     const doc = new FakeDocument();
     const element = doc.createElement('textarea');
-    const grid = fakeGrid();
-    grid.write(18, 12, 'Vorname: ');
-    const field = createField(grid);
-    field.noteAsk();
+    const field = createField();
+    field.set(true, 18, 21, '', 254);
     const pressed = [];
     const timers = fakeTimers();
     const input = createInput({ element, doc, field, press: (key) => pressed.push(key), timers });
     element.focus();
-    input.mirror();
+    input.mirror('Vorname:');
     const typed = () => String.fromCodePoint(...pressed.filter((k) => k > 31));
-    // The drill takes keys (and echoes them), then waits for the next.
-    const take = (...keys) => {
-        for (const key of keys) field.took(typeof key === 'string' ? key.codePointAt(0) : key);
-        input.mirror();
+    // The drill has taken keys, and its line is now `line` (none after Enter); it waits for
+    // the next key.
+    const take = (line, active = true) => {
+        field.set(active, 18, 21, line, 254);
+        input.mirror('Vorname:');
     };
-    return { doc, element, grid, field, input, pressed, typed, timers, take };
+    return { doc, element, field, input, pressed, typed, timers, take };
 }
 
 test('what the element gains is typed, once', () => {
@@ -42,7 +41,7 @@ test('what the element gains is typed, once', () => {
     ];
     for (const c of cases) {
         const { element, typed, take } = namePrompt();
-        take(...c.shown);
+        take(c.shown);
         element.value = c.value;
         element.dispatch('input', { inputType: 'insertText' });
         assert.equal(typed(), c.typed, c.name);
@@ -59,20 +58,31 @@ test('keys typed while the drill is busy count once; the element holds the line 
     assert.equal(typed(), 'Ay');
     // The drill takes both: the element already holds the line.
     const writes = element.valueWrites;
-    take('A', 'y');
+    take('Ay');
     assert.equal(element.valueWrites, writes, 'no write when the element holds the line');
     // Backspace and Escape as the drill takes them: one write each.
-    take(8);
+    take('A');
     assert.equal(element.value, 'A');
-    take(27);
+    take('');
     assert.equal(element.value, '');
     assert.equal(element.valueWrites, writes + 2);
-    // A line longer than the screen's row, wrapped there: all of it, up to 254 characters.
-    take(...'x'.repeat(300));
+    // A line longer than the screen's row, wrapped there: all of it, as the drill keeps it.
+    take('x'.repeat(254));
     assert.equal(element.value, 'x'.repeat(254));
     // Enter ends the line.
-    take(13);
+    take('x'.repeat(254), false);
     assert.equal(element.value, '');
+});
+
+test('the element holds the line as the drill took it, never a character the screen does not show', () => {
+    const { element, typed, take } = namePrompt();
+    for (const [value, line] of [['Ay😀', 'Ay'], ['Ay李', 'Ay'], ['Aye\u0308', 'Ayë'], ['Ayë\u0007', 'Ayë']]) {
+        element.value = value;
+        element.dispatch('input', { inputType: 'insertText' });
+        take(line);
+        assert.equal(element.value, line, value);
+    }
+    assert.equal(typed(), 'Ay😀李ë', 'what was typed went to the drill');
 });
 
 test('editing keys go to the drill, by keydown or by the element, never twice', () => {

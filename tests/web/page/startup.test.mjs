@@ -6,7 +6,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { decodeWasm, seenAt, wasmText, whenPainted } from '../../../web/page/startup.js';
+import { deflateSync } from 'node:zlib';
+
+import { decodeWasm, seenAt, unpackWasm, wasmText, whenPainted } from '../../../web/page/startup.js';
 
 test('the WebAssembly comes back byte for byte from its text, which cannot end its script element', () => {
     const random = Buffer.alloc(4099);
@@ -22,6 +24,14 @@ test('the WebAssembly comes back byte for byte from its text, which cannot end i
         assert.doesNotMatch(text, /[<>&'"\\`]/);
         assert.ok(text.length <= 1.25 * bytes.length + 12, `${text.length} characters for ${bytes.length} bytes`);
     }
+});
+
+test('the WebAssembly, compressed as the build does it, unpacks as the page reads it', async () => {
+    const bytes = Buffer.alloc(70000);
+    for (let i = 0; i < bytes.length; ++i) bytes[i] = i % 251 < 200 ? i % 7 : (i * 2654435761) >>> 13;
+    const text = wasmText(deflateSync(bytes, { level: 9 }));
+    assert.deepEqual(Buffer.from(await unpackWasm(text)), bytes);
+    assert.ok(text.length < bytes.length, 'smaller than the bytes themselves');
 });
 
 // A window on a virtual clock: timers and frames run as time is moved on.

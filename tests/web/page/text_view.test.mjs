@@ -88,13 +88,14 @@ test('a block with a narrow form shows it as it stands on its first row, its oth
     grid.write(4, 7, ' Lösung: (1)          W    p  ', { fg: 14, bg: 1 });
     grid.write(4, 8, '                      - = ---       | über Kreuz multiplizieren', { fg: 14, bg: 1 });
     for (const y of [7, 8]) grid.read(y, kBlockRow, 4, 76, 1);
-    grid.blocks = [{ first: 7, last: 8, text: '…', narrow: ['Lösung:', '(1)  W    p', '     - = ---', '| <über>'] }];
+    // The block's look is the drill's (page.cpp): yellow on blue.
+    grid.blocks = [{ first: 7, last: 8, fg: 14, ground: 1, text: '…', narrow: ['Lösung:', '(1)  W    p', '     - = ---', '| <über>'] }];
     const first = lineOf(grid, 6);
     assert.equal(first.html, '<span class="narrow f14 b1">Lösung:\n(1)  W    p\n     - = ---\n| &lt;über&gt;</span>');
     assert.match(lineOf(grid, 7).look, /\bfolded\b/);
     assert.equal(lineOf(grid, 7).html, '');
     // Without a narrow form, the rows show as rows of text.
-    grid.blocks = [{ first: 7, last: 8, text: '…', narrow: [] }];
+    grid.blocks = [{ first: 7, last: 8, fg: 14, ground: 1, text: '…', narrow: [] }];
     assert.match(seen(lineOf(grid, 6).html), /Lösung: \(1\)/);
 });
 
