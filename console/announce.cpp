@@ -80,10 +80,12 @@ std::u32string Announcer::announce(const Screen& screen, bool waiting, char32_t 
     if (waiting) {
         const std::optional<ReadText> asks = asks_.take();
         asking_ = spoken(now.before);
+        asking_row_ = asking_.empty() ? 0 : now.row;
         if (asking_.empty() && asks) {
             std::u32string text;
             for (const Cell& cell : asks->cells) text += cell.ch;
             asking_ = spoken(text);
+            asking_row_ = asks->row;
         }
         if (asking_.empty()) asking_ = U"Eingabe";
         // The drill did not take what was entered, and asks for the line once more.

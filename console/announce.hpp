@@ -66,8 +66,10 @@ class Announcer {
     // At a moment (`waiting` at a key wait, `last_key` the key taken before it): the text to
     // say, empty when nothing is new.
     std::u32string announce(const Screen& screen, bool waiting, char32_t last_key);
-    // At a key wait, after announce: the words of the text that asks (the input's name).
+    // At a key wait, after announce: the words of the text that asks (the input's name), and
+    // the row it stands on (1-based; 0 where none asks).
     const std::u32string& asking() const { return asking_; }
+    int asking_row() const { return asking_row_; }
 
   private:
     std::array<std::array<char32_t, kColumns>, kRows> heard_{};
@@ -76,6 +78,7 @@ class Announcer {
     Asking asks_;
     std::uint64_t from_ = 0;
     std::u32string asking_;
+    int asking_row_ = 0;
 };
 
 } // namespace prozent

@@ -39,11 +39,11 @@ EM_JS(int, prozent_take_key, (), {
     return page.takeKey();
 });
 // Waits for a key: `said`, what a screen reader is to say now, `asks`, the words of the text
-// that asks for the key.
+// that asks for the key, and the row it stands on (1-based; 0 where none).
 EM_ASYNC_JS(int, prozent_wait_key, (const char32_t* said, int said_length, const char32_t* asks,
-                                    int asks_length), {
+                                    int asks_length, int asks_row), {
     const text = (at, n) => String.fromCodePoint(...HEAPU32.subarray(at >> 2, (at >> 2) + n));
-    return await page.waitKey(text(said, said_length), text(asks, asks_length));
+    return await page.waitKey(text(said, said_length), text(asks, asks_length), asks_row);
 });
 EM_ASYNC_JS(void, prozent_sleep_until, (double deadline), {
     await page.sleepUntil(deadline);
@@ -137,7 +137,7 @@ Key Page::read_key() {
         if (screen_ != nullptr) say(*screen_, true);
         const std::u32string& asks = announcer_.asking();
         key = prozent_wait_key(said_.data(), static_cast<int>(said_.size()), asks.data(),
-                               static_cast<int>(asks.size()));
+                               static_cast<int>(asks.size()), announcer_.asking_row());
     }
     const Key taken = key_of(static_cast<std::uint32_t>(key));
     last_key_ = taken.ch;

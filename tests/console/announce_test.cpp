@@ -25,6 +25,7 @@ struct Listener : Display, Keyboard, Clock, Bell {
     const Screen* screen = nullptr;
     char32_t last_key = 0;
     std::vector<std::string> said, asked;
+    std::vector<int> asking_rows;
     Console con{*this, *this, *this, *this};
     DrillState state;
 
@@ -32,6 +33,7 @@ struct Listener : Display, Keyboard, Clock, Bell {
     Key read_key() override {
         said.push_back(utf8(announcer.announce(*screen, true, last_key)));
         asked.push_back(utf8(announcer.asking()));
+        asking_rows.push_back(announcer.asking_row());
         const Key key = keys.read_key();
         last_key = key.ch;
         return key;
@@ -95,6 +97,8 @@ TEST(Announce, TheEvaluationsQuestionAsks) {
     EXPECT_EQ(l.said[1], "") << "x is not Enter";
     EXPECT_EQ(l.said[2], question);
     for (const std::string& name : l.asked) EXPECT_EQ(name, question);
+    // Where the question stands (window row 20), three rows above the cursor.
+    for (const int row : l.asking_rows) EXPECT_EQ(row, 21);
 }
 
 TEST(Announce, DecorationLeftOutAndALineOnce) {
@@ -120,6 +124,8 @@ TEST(Announce, DecorationLeftOutAndALineOnce) {
     EXPECT_NE(all.find("Hallo Ayşe!"), std::string::npos) << all;
     EXPECT_EQ(all.find('*'), std::string::npos) << all;
     EXPECT_EQ(l.asked.back(), "Weiter mit Enter");
+    EXPECT_EQ(l.asking_rows.front(), 18) << "Vorname: on the cursor's row";
+    EXPECT_EQ(l.asking_rows.back(), 24) << "the prompt above the cursor's row";
 }
 
 TEST(Announce, TheFarewellsStaircaseOnce) {

@@ -160,6 +160,60 @@ for (const size of kCases) {
     });
 }
 
+// In the page: why the text that asks for the key (`question`, somewhere on a line) or, where
+// a line is typed, the answer (the cursor) is not in the visible part of the window above
+// the switches, or null.
+function questionUnseen([question, typed]) {
+    const v = window.visualViewport;
+    const switches = [...document.querySelectorAll('#switches button:not([hidden])')].map((b) => b.getBoundingClientRect().top);
+    const bottom = Math.min(v.offsetTop + v.height, ...switches) + 0.5;
+    const text = document.getElementById('frame').classList.contains('text');
+    const lines = [...document.querySelectorAll(text ? '#text > div' : '#screen .row')];
+    const words = (s) => s.replace(/\s+/g, ' ').trim();
+    const asks = lines.find((line) => words(line.textContent).includes(words(question)));
+    if (!asks) return `no line with '${question}'`;
+    const cursor = document.querySelector(text ? '#text .tcursor' : '#screen .cursor');
+    for (const [what, element] of [[`'${question}'`, asks], ...(typed ? [['the answer', cursor]] : [])]) {
+        const box = element.getBoundingClientRect();
+        if (box.top < v.offsetTop - 0.5 || box.bottom > bottom) {
+            return `${what} from ${box.top} to ${box.bottom}, the view from ${v.offsetTop} to ${bottom} above the switches`;
+        }
+    }
+    return null;
+}
+
+// A laptop's window zoomed to 400 % once the page has loaded: at every key wait the whole
+// text that asks, and a line typed in answer with it, in view above the switches (the
+// evaluation's question, answered by a key alone, stands three rows above the cursor).
+test('1280 x 800 zoomed to 400 % after loading: at every key wait the question and the answer in view', async () => {
+    const { context, page, keys, cdp, errors } = await openInChromium(browser, { viewport: { width: 1280, height: 800 } }, [soundStub]);
+    await page.goto(url);
+    await waitForScreen(page, 'title');
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 320, height: 200, deviceScaleFactor: 4, mobile: false });
+    await page.waitForFunction(() => Math.abs(devicePixelRatio - 4) < 0.001);
+    const questions = {
+        'the name typed': ['Vorname:', true],
+        'the greeting': ['Weiter mit <ENTER>', true],
+        'the count': ['Wieviel Aufgaben möchtest Du lösen ?', true],
+        'the first task': ['Mein Ergebnis in kg:', true],
+        'the answer typed': ['Mein Ergebnis in kg:', true],
+        'the second task': ['Mein Ergebnis in kg:', true],
+        'under the worked solution': ['Drücke bitte die <ENTER> - Taste', true],
+        'the evaluation': ['Gib entweder ein  j  oder ein  n  ein !', false],
+    };
+    await playTwoTasks(page, keys, learner, async (what) => {
+        let why = null;
+        for (const end = Date.now() + 5000; Date.now() < end;) {
+            why = await page.evaluate(questionUnseen, questions[what]);
+            if (!why) return;
+            await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+        assert.fail(`${what}: ${why}`);
+    });
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
 // Seams in a picture: pixels darker than the two above and below them, which are alike,
 // down two columns of the picture (in the screen's margin of blank cells, left and right).
 function seams(image) {

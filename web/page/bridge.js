@@ -23,10 +23,12 @@ export function createBridge({
     }
 
     // A key wait: `said` what a screen reader is to say now, `asks` the words of the text
-    // that asks for the key (the input's name).
-    async function waitKey(said, asks) {
+    // that asks for the key (the input's name), `asksRow` the row it stands on (1-based, 0
+    // where none), which the view brings into view with the cursor.
+    async function waitKey(said, asks, asksRow = 0) {
         input.mirror(asks);
         speech.say(said);
+        grid.setAsks(asksRow, field.active);
         setState('key');
         settle();
         grid.forgetWritten();

@@ -2,6 +2,7 @@
 // settles, the least move that brings a span into view, and which cells the learner works on.
 // Its numbers are the style sheet's too: make_style.mjs writes them into it (as custom
 // properties and media queries), so that the first screen is sized as the view sizes it.
+import {kBlockRow, kText} from './wire.js';
 
 export const kColumns = 80;
 export const kRows = 25;
@@ -92,21 +93,19 @@ export function nearest(at, from, to, size) {
     return at;
 }
 
-// What the learner works on, in cells (1-based, inclusive), read off the grid's characters:
-// the cursor, the text of its row, and the rows of text above it as far as they fit in
-// `rows` (the question, the task, the worked solution); across, as much of that text as
-// fits in `columns`, the cursor always.
-export function workCells(chars, cursorX, cursorY, columns, rows) {
+// What the learner works on, in cells (1-based, inclusive), read off the drill's reading form
+// (`readings`, decoded: wire.js): the cursor and the rows of text above it as far as they fit
+// in `rows` (the question, the task, the worked solution); decoration (star rows, rules,
+// the star bar) and blank rows are no work. Across, as much of that text as fits in
+// `columns`, the cursor always.
+export function workCells(readings, cursorX, cursorY, columns, rows) {
     const work = {left: cursorX, right: cursorX, top: cursorY, bottom: cursorY};
     for (let y = cursorY; y >= 1 && cursorY - y < rows; --y) {
-        const text = chars.slice((y - 1) * kColumns, y * kColumns);
-        const first = text.findIndex((ch) => ch !== ' ');
-        if (first < 0) continue;
-        let last = text.length - 1;
-        while (text[last] === ' ') --last;
+        const {kind, first, last} = readings[y - 1];
+        if ((kind !== kText && kind !== kBlockRow) || first > last) continue;
         work.top = y;
-        work.left = Math.min(work.left, first + 1);
-        work.right = Math.max(work.right, last + 1);
+        work.left = Math.min(work.left, first);
+        work.right = Math.max(work.right, last);
     }
     if (work.right - work.left + 1 > columns) {
         work.left = Math.max(work.left, cursorX - columns + 1);

@@ -66,6 +66,8 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
     let cursorY = 1;
     let written = null; // the cells of text written since forgetWritten(), 1-based, inclusive
     let blocks = []; // the drill's forms for blocks of rows (wire.js)
+    let asksRow = 0; // the row of the text that asks for the key awaited (1-based), or 0
+    let typing = false; // and whether a line is typed there, at the cursor
     const lines = new Array(kRows).fill(''); // each row as a screen reader reads it (the drill's)
 
     // The rows the page came with (its first screen, made when it was built), or new ones.
@@ -201,6 +203,18 @@ export function createGrid({screenElement, cursor, movers, drawn = null}) {
         paint,
         setReading,
         setBlocks,
+        // At a key wait: where the text that asks for the key stands (page.cpp), and whether
+        // a line is typed (its answer, at the cursor).
+        setAsks(row, lineTyped) {
+            asksRow = row;
+            typing = lineTyped;
+        },
+        get asksRow() {
+            return asksRow;
+        },
+        get typing() {
+            return typing;
+        },
         // Row y's line (0-based) for a screen reader, as drawn.
         lineOf: (y) => lines[y],
         // Where text was written since forgetWritten() (blanks are no text), or null.

@@ -46,13 +46,13 @@ export function placement(v, natural) {
 }
 
 // Where the view may show the work, in `height` CSS px from its top: the cursor and as many
-// rows of text above it as fit (`grid`: chars, cursorX, cursorY). First the least move
+// rows of text above it as fit (`grid`: readings, cursorX, cursorY). First the least move
 // there, then, where rows are left over, the other places a whole row apart, the work at
 // the top first.
 export function workPlaces(v, grid, height) {
     const columns = Math.max(1, Math.floor(v.width / v.cell));
     const lines = Math.max(1, Math.floor(height / v.row));
-    const work = workCells(grid.chars, grid.cursorX, grid.cursorY, columns, lines);
+    const work = workCells(grid.readings, grid.cursorX, grid.cursorY, columns, lines);
     const x = settle(nearest(v.x, (work.left - 1) * v.cell, work.right * v.cell, v.width),
                      kColumns * v.cell, v.width);
     const y = nearest(v.y, (work.top - 1) * v.row, work.bottom * v.row, height);

@@ -19,17 +19,33 @@ export function createTextScroll({frame, again, switches, caret, grid, textView}
     }
 
     return {
-        // At a key wait: the cursor's line in view, down to the cursor, and the input on the
-        // cursor (so that the browser, bringing what is typed into view, finds it there).
+        // At a key wait: the text that asks for the key in view, down to the line typed
+        // after it where a line is typed (else down to the cursor's line where that fits
+        // too); where all that does not fit, the cursor's line down to the cursor. And the
+        // input on the cursor (so that the browser, bringing what is typed into view, finds it
+        // there).
         follow() {
             const cell = textView.cursor();
             if (!cell) return;
             caret.style.setProperty('--tx', cell.offsetLeft + 'px');
             caret.style.setProperty('--ty', cell.offsetTop + 'px');
             const line = textView.line(grid.cursorY - 1);
-            // The whole line where it fits (its line box is higher than the cursor's cell).
+            const room = frame.clientHeight - switches.offsetHeight;
             const end = line.offsetTop + line.offsetHeight;
-            const fits = line.offsetHeight <= frame.clientHeight - switches.offsetHeight;
+            if (grid.asksRow > 0 && grid.asksRow < grid.cursorY) {
+                const asks = textView.line(grid.asksRow - 1);
+                const asksEnd = asks.offsetTop + asks.offsetHeight;
+                if (end - asks.offsetTop <= room) {
+                    bringIntoView(asks.offsetTop, end, true);
+                    return;
+                }
+                if (!grid.typing && asksEnd - asks.offsetTop <= room) {
+                    bringIntoView(asks.offsetTop, asksEnd, true);
+                    return;
+                }
+            }
+            // The whole line where it fits (its line box is higher than the cursor's cell).
+            const fits = line.offsetHeight <= room;
             bringIntoView(line.offsetTop, fits ? end : cell.offsetTop + cell.offsetHeight, true);
         },
         // At a pause: the top of what the drill wrote since, once (and once more should its

@@ -45,8 +45,8 @@ function bridgeOnClock() {
     const bridge = createBridge({
         screenElement: { dataset: {} },
         again: { hidden: true, textContent: '' },
-        grid: { forgetWritten() {}, setBlocks() {} },
-        field: { set() {} },
+        grid: { forgetWritten() {}, setBlocks() {}, setAsks() {} },
+        field: { set() {}, active: true },
         keys,
         speech: { say: (text) => said.push(text) },
         input: { mirror: (asks) => named.push(asks) },

@@ -5,6 +5,7 @@ import { test } from 'node:test';
 import {
     contentHeight, kColumns, nearest, screenSize, settle, workCells,
 } from '../../../web/page/geometry.js';
+import { kBlank, kBlockRow, kDecoration, kText } from '../../../web/page/wire.js';
 
 const kAdvance = 0.6; // most monospace fonts
 
@@ -61,14 +62,17 @@ test('the least move that brings a span into view', () => {
     }
 });
 
-test('the work: the cursor and the text above it, as far as it fits', () => {
-    const chars = new Array(80 * 25).fill(' ');
-    const write = (x, y, text) => [...text].forEach((ch, i) => { chars[(y - 1) * 80 + x - 1 + i] = ch; });
-    write(10, 5, '86 % von 231 kg sind.....');
-    write(20, 8, 'Dein Ergebnis:');
-    assert.deepEqual(workCells(chars, 35, 8, 40, 10), { left: 10, right: 35, top: 5, bottom: 8 });
+test('the work: the cursor and the text above it, as far as it fits; decoration is none', () => {
+    const readings = Array.from({ length: 25 }, () => ({ kind: kBlank, ground: 0, first: 1, last: 0 }));
+    readings[4] = { kind: kText, ground: 5, first: 10, last: 34 }; // 86 % von 231 kg sind.....
+    readings[7] = { kind: kText, ground: 5, first: 20, last: 33 }; // Dein Ergebnis:
+    readings[2] = { kind: kDecoration, ground: 3, first: 8, last: 70 }; // a star row
+    assert.deepEqual(workCells(readings, 35, 8, 40, 10), { left: 10, right: 35, top: 5, bottom: 8 });
     // Three rows fit: the task line is out of reach.
-    assert.deepEqual(workCells(chars, 35, 8, 40, 3), { left: 20, right: 35, top: 8, bottom: 8 });
+    assert.deepEqual(workCells(readings, 35, 8, 40, 3), { left: 20, right: 35, top: 8, bottom: 8 });
     // Too wide: as much as fits, the cursor always.
-    assert.deepEqual(workCells(chars, 35, 8, 10, 10), { left: 26, right: 35, top: 5, bottom: 8 });
+    assert.deepEqual(workCells(readings, 35, 8, 10, 10), { left: 26, right: 35, top: 5, bottom: 8 });
+    // A block's rows are work as text is.
+    readings[2] = { kind: kBlockRow, ground: 1, first: 8, last: 70 };
+    assert.deepEqual(workCells(readings, 35, 8, 80, 10), { left: 8, right: 70, top: 3, bottom: 8 });
 });
