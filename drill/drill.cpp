@@ -8,6 +8,13 @@ namespace {
 std::int32_t second_of_day(const TimeOfDay& t) {
     return t.hour * 3600 + t.minute * 60 + t.second;
 }
+
+// One of the farewell's tones: the sound, its length, the sound off.
+void tone(Console& con, int hz, int ms) {
+    con.SOUND(hz);
+    con.DELAY(ms);
+    con.NOSOUND();
+}
 } // namespace
 
 void start_up(Console& con, DrillState& s) {
@@ -70,21 +77,13 @@ void farewell(Console& con, DrillState& s) {
     WRITELN(con);
     con.DELAY(10);
     for (s.K = 1; s.K <= 3; ++s.K) {
-        con.SOUND(1000);
-        con.DELAY(200);
-        con.NOSOUND();
+        tone(con, 1000, 200);
         con.DELAY(10);
-        con.SOUND(230);
-        con.DELAY(200);
-        con.NOSOUND();
+        tone(con, 230, 200);
         con.DELAY(10);
-        con.SOUND(230);
-        con.DELAY(200);
-        con.NOSOUND();
+        tone(con, 230, 200);
         con.DELAY(10);
-        con.SOUND(80);
-        con.DELAY(300);
-        con.NOSOUND();
+        tone(con, 80, 300);
     }
 }
 

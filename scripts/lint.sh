@@ -1,7 +1,7 @@
 #!/bin/sh
 # Static analysis of every source file of the project: ShellCheck on the scripts; ESLint
-# and TypeScript's check on the JavaScript; clang-tidy with the checks in .clang-tidy, then
-# cppcheck, on the C++. Any finding of any of them fails. The C++ tools read the
+# and TypeScript's check on the JavaScript; jscpd for copies in the program and the page;
+# clang-tidy with the checks in .clang-tidy, then cppcheck, on the C++. Any finding of any of them fails. The C++ tools read the
 # compilation database of build-tidy, which is configured (not built) with clang and the
 # fuzz targets.
 set -eu
@@ -22,8 +22,8 @@ fi
 # the benchmark; TypeScript on the page's code (web/tsconfig.json) and on the site's
 # service worker (web/tsconfig.worker.json: a worker's libraries in place of the DOM).
 bin=tests/web/node_modules/.bin
-if [ ! -x "$bin/eslint" ] || [ ! -x "$bin/tsc" ]; then
-    echo "lint: no ESLint or TypeScript in $bin (scripts/deps.sh --browser)" >&2
+if [ ! -x "$bin/eslint" ] || [ ! -x "$bin/tsc" ] || [ ! -x "$bin/jscpd" ]; then
+    echo "lint: no ESLint, TypeScript or jscpd in $bin (scripts/deps.sh --browser)" >&2
     exit 1
 fi
 echo "lint: eslint"
@@ -38,6 +38,19 @@ for config in web/tsconfig.json web/tsconfig.worker.json; do
         exit 1
     fi
 done
+
+# Copies: the same rule written twice, in one language or another, is to have one home. jscpd
+# looks for clones of six lines or more in the C++, the JavaScript and the style sheet of the
+# program and the page; any it finds fails.
+echo "lint: jscpd"
+if ! "$bin/jscpd" --silent --min-lines 6 --min-tokens 50 --threshold 0 --exitCode 1 \
+    --formats-exts "cpp:cpp,hpp;javascript:js,mjs;css:css" --reporters console \
+    console exercise drill terminal web; then
+    "$bin/jscpd" --min-lines 6 --min-tokens 50 --reporters console \
+        --formats-exts "cpp:cpp,hpp;javascript:js,mjs;css:css" console exercise drill terminal web | grep -A3 'Clone found' >&2 || true
+    echo "lint: jscpd finds copies (above)" >&2
+    exit 1
+fi
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DPROZENT_FUZZ=ON >/dev/null
 find console terminal exercise drill tests fuzz bench -name '*.cpp' | sort >"$build/sources.txt"
