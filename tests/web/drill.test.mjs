@@ -480,6 +480,74 @@ async function nameInAnyScript() {
     await page.close();
 }
 
+// The input element holds the line exactly as the screen shows it, after each step of
+// typing, inserting and pasting at the name prompt and at an answer: a character the drill
+// refuses (an emoji, a CJK character, a control character) goes from it too; a combining
+// mark sent on its own joins the letter before it as on the screen; Backspace and Escape
+// take back as on the screen; a paste of 300 characters stops where the line does.
+function lineInInput() {
+    return document.getElementById('keys').value;
+}
+
+async function inputHoldsTheLine() {
+    const page = await openSession();
+    const { keys } = page;
+    await page.goto(url);
+    const steps = (line) => [
+        ['typed', (k) => k.type('Ay'), 'Ay'],
+        ['an emoji', (k) => k.insert('😀'), 'Ay'],
+        ['a CJK character', (k) => k.insert('李'), 'Ay'],
+        ['a letter, then a combining mark on its own', async (k) => { await k.insert('e'); await k.insert('\u0308'); }, 'Ayë'],
+        ['a control character', (k) => k.insert('\x07'), 'Ayë'],
+        ['Backspace', (k) => k.press('Backspace'), 'Ay'],
+        ['300 characters pasted', (k) => k.paste('x'.repeat(300)), 'Ay' + 'x'.repeat(252)],
+        ['Escape', (k) => k.press('Escape'), ''],
+        ['typed again', (k) => k.type(line), line],
+    ];
+    // Where each prompt's line starts, and how much of it the screen shows there: the name
+    // wraps in the drill window (75 columns from column 3), the answer's field is 9 cells.
+    const prompts = [
+        { name: 'name', reach: () => waitForText(page, 12, 18, 'Vorname: '), line: 'Jo', shown: (s, n) => lineFrom(s, 21, 18, 3, 77, n) },
+        { name: 'answer', reach: () => waitForTask(page), line: '5', shown: (s, n) => (n <= 9 ? textAt(s, 33, 20, n) : null) },
+    ];
+    for (const linePrompt of prompts) {
+        await linePrompt.reach();
+        for (const [what, send, line] of steps(linePrompt.line)) {
+            await send(keys);
+            await waitFor(page, async (s) => {
+                const shown = linePrompt.shown(s, [...line].length);
+                if (shown !== null && shown !== line) return `the screen shows '${shown}'`;
+                const value = await page.evaluate(lineInInput);
+                return value === line ? null : `the input holds '${value}'`;
+            }, `${linePrompt.name} / ${what}: '${line}'`);
+        }
+        await keys.press('Enter');
+        if (linePrompt.name === 'name') {
+            await waitForScreen(page, 'intro', { name: 'Jo', stars: '*'.repeat(2 + 12) });
+            await keys.press('Enter');
+            await waitForScreen(page, 'count', { name: 'Jo', stars: '*'.repeat(2 + 12) });
+            await keys.type('1');
+            await keys.press('Enter');
+        }
+    }
+    assert.deepEqual(await page.errors(), []);
+    await page.close();
+}
+
+// `count` characters of a line that starts at `column`, `row` and wraps from the window's
+// right column `right` to its left one `left`.
+function lineFrom(snap, column, row, left, right, count) {
+    let text = '';
+    for (let x = column, y = row; [...text].length < count; ++x) {
+        if (x > right) {
+            x = left;
+            ++y;
+        }
+        text += textAt(snap, x, y, 1);
+    }
+    return text;
+}
+
 // A browser that will not compile the drill on the spot (older ones refuse modules of more
 // than a few kilobytes there) compiles it in the background: the drill starts all the same.
 function refuseCompilingOnTheSpot() {
@@ -679,6 +747,7 @@ async function switchesAtHand() {
 describe(kEngine, { concurrency: true }, () => {
     test('a whole run as a learner plays it, keys typed every way', wholeRun);
     test('a name in Latin, Cyrillic and with a combining accent is greeted as typed', nameInAnyScript);
+    test('the input element holds the line as the screen shows it, whatever is typed or pasted', inputHoldsTheLine);
     test('bad input at every prompt: the prompt keeps its state, no control reaches the grid', badInput);
     // Classic WebDriver runs no script before the page's own (WebKit).
     test('the drill starts where the browser compiles it only in the background',

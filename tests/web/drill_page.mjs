@@ -146,7 +146,7 @@ export async function waitFor(page, fault, what, timeout = kTimeout) {
     const end = Date.now() + timeout;
     for (;;) {
         const snap = await readScreen(page);
-        const why = fault(snap);
+        const why = await fault(snap);
         if (why === null) return snap;
         if (Date.now() > end) {
             throw new Error(`waiting for ${what}: ${why}\n${dump(snap)}`);
