@@ -41,11 +41,22 @@ bool asks_again(const LinePlace& last, const LinePlace& now, char32_t last_key, 
     return now == last && last_key == U'\r' && !anything_new;
 }
 
-std::u32string row_words(const Screen& screen, const ScreenReading& reading, int y) {
+namespace {
+
+// The block of words that covers row `y` (1-based), or null.
+const Block* block_at(const Screen& screen, int y) {
     const auto& blocks = screen.blocks();
     const auto block = std::find_if(blocks.begin(), blocks.end(),
                                     [y](const Block& b) { return b.first <= y && y <= b.last; });
-    if (block != blocks.end()) return block->first == y ? block->forms.words : std::u32string();
+    return block == blocks.end() ? nullptr : &*block;
+}
+
+} // namespace
+
+std::u32string row_words(const Screen& screen, const ScreenReading& reading, int y) {
+    if (const Block* block = block_at(screen, y)) {
+        return block->first == y ? block->forms.words : std::u32string();
+    }
     const RowReading& row = reading[static_cast<std::size_t>(y - 1)];
     if (row.kind != RowReading::Kind::Text) return {};
     std::u32string text;
@@ -75,7 +86,9 @@ std::u32string Announcer::announce(const Screen& screen, bool waiting, char32_t 
         for (int x = 1; x <= kColumns; ++x)
             heard[static_cast<std::size_t>(x - 1)] = screen.at(x, y).ch;
         if (typing && now.active && y == now.row && first >= now.column) continue;
-        add_once(lines, row_words(screen, reading, y));
+        // A row of a block that changed brings the block's words (its first row may be blank).
+        const Block* block = block_at(screen, y);
+        add_once(lines, block != nullptr ? block->forms.words : row_words(screen, reading, y));
     }
     if (waiting) {
         const std::optional<ReadText> asks = asks_.take();

@@ -1,7 +1,7 @@
 // The moments at which the drill is read to those who do not see the grid, and what is
 // read then: one set of rules for the page's screen reader and the terminal's line mode.
-//   moments   each key wait, each pause of more than kLongPauseMs, and forms just given to
-//             a block of rows (the worked solution, followed by its animation)
+//   moments   each key wait, each pause of more than kLongPauseMs, each bell, and forms
+//             just given to a block of rows (the worked solution, followed by its animation)
 //   asking    the text that asks for the key the drill waits for
 //   again     the drill asks for the same line again (an entry it did not take)
 //   once      a line said or printed once in a moment, not again (a staircase of one line)

@@ -171,7 +171,9 @@ TimeOfDay Page::time_of_day() {
     return {h / 360000, h / 6000 % 60, h / 100 % 60, h % 100};
 }
 
+// A bell is a moment to say what is new (the farewell's tones follow its last line).
 void Page::ring() {
+    if (screen_ != nullptr) say(*screen_, false);
     prozent_ring();
 }
 

@@ -29,7 +29,14 @@ struct Listener : Display, Keyboard, Clock, Bell {
     Console con{*this, *this, *this, *this};
     DrillState state;
 
-    void present(const Screen& s) override { screen = &s; }
+    std::vector<Block> blocks;
+    // Words given to a block are a moment too, as the page has it.
+    void present(const Screen& s) override {
+        screen = &s;
+        if (s.blocks() == blocks) return;
+        blocks = s.blocks();
+        if (!blocks.empty()) said.push_back(utf8(announcer.announce(s, false, last_key)));
+    }
     Key read_key() override {
         said.push_back(utf8(announcer.announce(*screen, true, last_key)));
         asked.push_back(utf8(announcer.asking()));
@@ -44,7 +51,7 @@ struct Listener : Display, Keyboard, Clock, Bell {
     }
     std::uint64_t tick_ms() override { return clock.tick_ms(); }
     TimeOfDay time_of_day() override { return clock.time_of_day(); }
-    void ring() override {}
+    void ring() override { said.push_back(utf8(announcer.announce(*screen, false, last_key))); }
 };
 
 TEST(Announce, AskedAgainOnlyAfterEnter) {
@@ -128,16 +135,34 @@ TEST(Announce, DecorationLeftOutAndALineOnce) {
     EXPECT_EQ(l.asking_rows.back(), 24) << "the prompt above the cursor's row";
 }
 
+// The farewell's staircase is one line, said at its first tone, with its last line.
 TEST(Announce, TheFarewellsStaircaseOnce) {
     Listener l;
     l.state.VORNAME.assign(chars("Ayşe"));
     l.con.WINDOW(3, 2, 77, 25);
     farewell(l.con, l.state);
-    std::string all;
-    for (const std::string& s : l.said) all += s + "|";
-    EXPECT_EQ(all.find("Tschüss, Ayşe bis zum nächsten Mal."),
-              all.rfind("Tschüss, Ayşe bis zum nächsten Mal."))
-        << all;
+    ASSERT_FALSE(l.said.empty());
+    EXPECT_EQ(l.said[0], "Tschüss, Ayşe bis zum nächsten Mal. Last Update: 26. September 2009.");
+    for (std::size_t i = 1; i < l.said.size(); ++i) EXPECT_EQ(l.said[i], "") << i;
+}
+
+// The worked solution's words as soon as it is written (its first row is blank); then the
+// prompt under its star bar.
+TEST(Announce, AWorkedSolutionsWordsWhenItIsWritten) {
+    Listener l;
+    l.state.VORNAME.assign(chars("Jo"));
+    l.keys.type("\r");
+    l.con.WINDOW(3, 2, 77, 25);
+    FALSCH(l.con, l.state, 46, 26);
+    ASSERT_EQ(l.said.size(), 4u);
+    EXPECT_TRUE(l.said[0].starts_with("Schade Jo. Dein Ergebnis ist leider falsch. Gegeben: p "
+                                      "gleich 46 Prozent, G gleich 26 kg."))
+        << l.said[0];
+    EXPECT_NE(l.said[0].find("Schritt 5: W gleich 11 Punkt 96 kg."), std::string::npos)
+        << l.said[0];
+    EXPECT_EQ(l.said[1], "") << "its bell: nothing new";
+    EXPECT_EQ(l.said[2], "") << "the star bar is decoration";
+    EXPECT_EQ(l.said[3], "Drücke bitte die Enter-Taste um die Übung fortzusetzen!");
 }
 
 TEST(Announce, ABlocksWordsInPlaceOfItsRows) {
