@@ -53,8 +53,8 @@ void FALSCH(Console& con, DrillState& s, std::int32_t p, std::int32_t g) {
     con.TEXTCOLOR(14);
     con.TEXTBACKGROUND(1);
     con.CLRSCR();
-    const WorkedSteps& table = worked_steps();
-    const TaskNumbers numbers = task_numbers(p, g);
+    const WorkedSteps& table = worked_steps(s.kind);
+    const TaskNumbers numbers = task_numbers(s.kind, p, g);
     for (const std::string& row : solution_rows(table, numbers)) WRITELN(con, row);
     con.describe(1, 20,
                  {solution_words(table, numbers, head), solution_narrow(table, numbers),

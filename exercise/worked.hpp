@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/screen.hpp"
+#include "exercise/kind.hpp"
 
 #include <array>
 #include <string>
@@ -41,15 +42,14 @@ struct WorkedSteps {
 };
 
 // A task's numbers as the solution writes them: p and G whole, W with two decimals, and
-// the result with two decimals (R) and as it is.
+// the result with two decimals (R) and with eight.
 struct TaskNumbers {
-    std::string p, G, W, R;
-    long double result = 0;
+    std::string p, G, W, R, R8;
 };
 
-// The table for W sought, and the numbers of the task p, G.
-const WorkedSteps& worked_steps();
-TaskNumbers task_numbers(int p, int g);
+// The table of a kind, and the numbers of the task p, G.
+const WorkedSteps& worked_steps(Kind kind);
+TaskNumbers task_numbers(Kind kind, int p, int g);
 
 // The term written out, the task's numbers in place of {p}, {G}, {W} and {R}.
 void write_term(std::string& out, Term term, const TaskNumbers& numbers);

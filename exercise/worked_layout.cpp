@@ -16,7 +16,8 @@ constexpr int kLetterAt = 23;
 constexpr int kNumberAt = 10;
 constexpr int kNoteAt = 37;
 constexpr int kSoughtAt = 47;
-constexpr int kResultGap = 14; // blanks between the result and its eight decimals
+// The eight decimals of the result in one column whatever its unit: 17 after its number.
+constexpr int kDecimalsAfter = 17;
 // In the narrow form: the step's number in column 1, the letters from 6.
 constexpr int kNarrowLeftAt = 6;
 constexpr int kNarrowGivenAt = 11;
@@ -69,13 +70,14 @@ class Layout {
         write_term(row, term, numbers_);
     }
 
-    // The equation with its left side from `column`; gives the column after its right side.
+    // The equation with its left side from `column`; gives the column its right side
+    // starts in.
     int put_equation(Rows& rows, int column, const Equation& equation) const {
         put_side(rows, column, equation.left);
         const int right = column + width(equation.left) + 3;
         put(rows[1], right - 2, "=");
         put_side(rows, right, equation.right);
-        return right + width(equation.right);
+        return right;
     }
 
   private:
@@ -140,12 +142,14 @@ std::vector<std::string> solution_rows(const WorkedSteps& table, const TaskNumbe
         const Equation& step = table.steps[i];
         lines.emplace_back();
         Rows rows = numbered(i, kNumberAt, "Lösung:");
-        const int end = layout.put_equation(rows, left_at(step), step);
+        const int right = layout.put_equation(rows, left_at(step), step);
         if (!step.note.empty()) {
             put(rows[1], kNoteAt, "| ");
             write_term(rows[1], step.note, numbers);
         }
-        if (i + 1 == table.steps.size()) put(rows[1], end + kResultGap, in_brackets(numbers, 11));
+        if (i + 1 == table.steps.size()) {
+            put(rows[1], right + layout.width("{R}") + kDecimalsAfter, in_brackets(numbers, 11));
+        }
         add_rows(lines, step, rows);
     }
     put(lines.emplace_back(), kLetterAt, kUnderline);
@@ -168,12 +172,12 @@ std::vector<std::u32string> solution_narrow(const WorkedSteps& table, const Task
         const Equation& step = table.steps[i];
         if (i > 0) lines.emplace_back();
         Rows rows = numbered(i, 1, "");
-        const int end = layout.put_equation(rows, kNarrowLeftAt, step);
+        const int right = layout.put_equation(rows, kNarrowLeftAt, step);
         add_rows(lines, step, rows);
         if (!step.note.empty()) write_term(lines.emplace_back("| "), step.note, numbers);
         if (i + 1 == table.steps.size()) {
             // The eight decimals under the result, the underline under the letter.
-            put(lines.emplace_back(), end - layout.width(step.right), in_brackets(numbers, 1));
+            put(lines.emplace_back(), right, in_brackets(numbers, 1));
             put(lines.emplace_back(), kNarrowLeftAt, kUnderline);
         }
     }

@@ -93,18 +93,24 @@ std::u32string solution_words(const WorkedSteps& table, const TaskNumbers& numbe
     words += ". Lösung.";
     for (std::size_t i = 0; i < table.steps.size(); ++i) {
         const Equation& step = table.steps[i];
-        words += " Schritt " + int_text(static_cast<long long>(i) + 1) + ": ";
+        words += " Schritt ";
+        words += int_text(static_cast<long long>(i) + 1);
+        words += ": ";
         said(words, step, numbers);
-        words += ".";
+        words += '.';
         if (step.note.empty()) continue;
         // The note as a sentence of its own: its first letter a capital.
         std::string note;
         said(note, step.note, numbers);
         if (note.starts_with("ü")) note.replace(0, 2, "Ü");
         if (note[0] >= 'a' && note[0] <= 'z') note[0] = static_cast<char>(note[0] - 'a' + 'A');
-        words += " " + note + ".";
+        words += ' ';
+        words += note;
+        words += '.';
     }
-    return std::u32string(head) + code_points(words);
+    std::u32string all(head);
+    all += code_points(words);
+    return all;
 }
 
 } // namespace prozent

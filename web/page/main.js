@@ -41,6 +41,7 @@ import {createGestures} from './gestures.js';
 import {createGrid} from './grid.js';
 import {createInput} from './input.js';
 import {createKeys} from './keys.js';
+import {kindAsked} from './kind.js';
 import {createLead} from './lead.js';
 import {createReading} from './reading.js';
 import {createSound} from './sound.js';
@@ -81,6 +82,9 @@ const compiled = wasm ? painted.then(() => {
 // What the compiled drill calls (page.cpp), there once the page's parts are made: before
 // the drill is compiled.
 export let paint, read, spoken, takeKey, waitKey, sleepUntil, ring, lead, hundredthsOfDay, offerRestart, shownAt;
+
+// The kind of task the address asks for (?typ=2, or #typ=2), for the drill to read.
+export const kindOfTask = () => kindAsked(win.location.search, win.location.hash);
 
 // The page's parts, joined.
 function makeParts() {
