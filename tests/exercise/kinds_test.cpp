@@ -152,6 +152,26 @@ TEST(Kinds, FalschShowsEachKindsWorkedSolutionToTheCharacter) {
               "         (5)          p = 11.00 %               [11.00000000]  ");
 }
 
+// The narrow form's steps 1 and 2, every kind's, with the note beside step 2.
+std::vector<std::string> kFirstSteps(const std::string& note) {
+    return {"",
+            "Lösung:",
+            "(1)  W    p",
+            "     - = ---",
+            "     G   100%",
+            "| über Kreuz multiplizieren",
+            "",
+            "(2)  W * 100 % = G * p",
+            "| " + note};
+}
+
+std::vector<std::string> join(std::vector<std::string> lines, const std::vector<std::string>& more,
+                              const std::vector<std::string>& rest) {
+    lines.insert(lines.end(), more.begin(), more.end());
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    return lines;
+}
+
 // What the reading view, the line mode and a screen reader give of each kind's solution.
 TEST(Kinds, EachKindsWorkedSolutionInWordsNarrowAndLinear) {
     struct Case {
@@ -176,30 +196,10 @@ TEST(Kinds, EachKindsWorkedSolutionInWordsNarrowAndLinear) {
           "(1) W/G = p/100%   | über Kreuz multiplizieren", "(2) W * 100 % = G * p   | : p",
           "(3) G = W * 100% / p", "(4) G = 14.91 kg * 100 % / 71 %",
           "(5) G = 21.00 kg   [21.00000000]"},
-         {"gegeben:  p = 71 %",
-          "          W = 14.91 kg",
-          "gesucht:  G",
-          "",
-          "Lösung:",
-          "(1)  W    p",
-          "     - = ---",
-          "     G   100%",
-          "| über Kreuz multiplizieren",
-          "",
-          "(2)  W * 100 % = G * p",
-          "| : p",
-          "",
-          "         W * 100%",
-          "(3)  G = --------",
-          "             p",
-          "",
-          "         14.91 kg * 100 %",
-          "(4)  G = ----------------",
-          "         71 %",
-          "",
-          "(5)  G = 21.00 kg",
-          "         [21.00000000]",
-          "     ================"}},
+         join({"gegeben:  p = 71 %", "          W = 14.91 kg", "gesucht:  G"}, kFirstSteps(": p"),
+              {"", "         W * 100%", "(3)  G = --------", "             p", "",
+               "         14.91 kg * 100 %", "(4)  G = ----------------", "         71 %", "",
+               "(5)  G = 21.00 kg", "         [21.00000000]", "     ================"})},
         {Kind::Prozentsatz,
          96,
          256,
@@ -214,30 +214,11 @@ TEST(Kinds, EachKindsWorkedSolutionInWordsNarrowAndLinear) {
           "(1) W/G = p/100%   | über Kreuz multiplizieren", "(2) W * 100 % = G * p   | : G",
           "(3) p = W * 100% / G", "(4) p = 245.76 kg * 100 % / 256 kg",
           "(5) p = 96.00 %   [96.00000000]"},
-         {"gegeben:  G = 256 kg",
-          "          W = 245.76 kg",
-          "gesucht:  p",
-          "",
-          "Lösung:",
-          "(1)  W    p",
-          "     - = ---",
-          "     G   100%",
-          "| über Kreuz multiplizieren",
-          "",
-          "(2)  W * 100 % = G * p",
-          "| : G",
-          "",
-          "         W * 100%",
-          "(3)  p = --------",
-          "             G",
-          "",
-          "         245.76 kg * 100 %",
-          "(4)  p = -----------------",
-          "         256 kg",
-          "",
-          "(5)  p = 96.00 %",
-          "         [96.00000000]",
-          "     ================"}},
+         join({"gegeben:  G = 256 kg", "          W = 245.76 kg", "gesucht:  p"},
+              kFirstSteps(": G"),
+              {"", "         W * 100%", "(3)  p = --------", "             G", "",
+               "         245.76 kg * 100 %", "(4)  p = -----------------", "         256 kg", "",
+               "(5)  p = 96.00 %", "         [96.00000000]", "     ================"})},
     };
     for (const Case& c : cases) {
         VirtualConsole vc;

@@ -125,6 +125,20 @@ void expect_screen_texts(const std::string& transcript, std::string_view screen,
     }
 }
 
+// The texts in the transcript, in this order.
+::testing::AssertionResult in_order(const std::string& all, const std::vector<std::string>& texts) {
+    std::size_t at = 0;
+    for (const std::string& expected : texts) {
+        const std::size_t found_at = all.find(one_blank(expected), at);
+        if (found_at == std::string::npos) {
+            return ::testing::AssertionFailure()
+                   << "missing or out of order: " << expected << "\nafter: " << all.substr(at);
+        }
+        at = found_at + expected.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 class LineMode : public ::testing::TestWithParam<LinesCase> {};
 
 TEST_P(LineMode, AWholeDrillAsLines) {
@@ -213,13 +227,7 @@ TEST_P(LineMode, AWholeDrillAsLines) {
         " s Tschüss ,Ayşe bis zum nächsten Mal. Last Update: 26.09.2009 ",
     };
     const std::string all = text();
-    std::size_t at = 0;
-    for (const std::string& expected : texts) {
-        const std::size_t found_at = all.find(one_blank(expected), at);
-        ASSERT_NE(found_at, std::string::npos)
-            << "missing or out of order: " << expected << "\nafter: " << all.substr(at);
-        at = found_at + expected.size();
-    }
+    ASSERT_TRUE(in_order(all, texts));
     EXPECT_TRUE(all.ends_with("Last Update: 26.09.2009 ")) << all;
 
     // And so every text with words of every screen of the drill, the worked solution's
@@ -323,14 +331,7 @@ TEST(LineModeKinds, ProzentsatzGesuchtAt40Columns) {
             ".00000000] Drücke bitte die <ENTER> - Taste um die Übung fortzusetzen !",
         "Von den 2 Aufgaben waren 1 richtig und 1 falsch.",
     };
-    const std::string all = text();
-    std::size_t at = 0;
-    for (const std::string& expected : texts) {
-        const std::size_t found_at = all.find(one_blank(expected), at);
-        ASSERT_NE(found_at, std::string::npos)
-            << "missing or out of order: " << expected << "\nafter: " << all.substr(at);
-        at = found_at + expected.size();
-    }
+    EXPECT_TRUE(in_order(text(), texts));
 }
 
 // Lines stay lines, whatever the window does: a window made large enough for the whole

@@ -64,6 +64,15 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// After n: the farewell, then exit code 0.
+void expect_farewell_and_exit(Session& s) {
+    WAIT_FOR(s, 3, 24, " Last Update: 26.09.2009");
+    EXPECT_TRUE(shows_screen(s, "farewell", learner()));
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value()) << s.screen_text();
+    EXPECT_EQ(*status, 0);
+}
+
 TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
     const Clock::time_point before_start = Clock::now();
     Session s(drill_options());
@@ -162,11 +171,7 @@ TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
     s.type("n");
 
     // Farewell: the staircase of 17 lines on magenta, twelve alerts, exit code 0.
-    WAIT_FOR(s, 3, 24, " Last Update: 26.09.2009");
-    EXPECT_TRUE(shows_screen(s, "farewell", learner()));
-    const auto status = s.wait_exit();
-    ASSERT_TRUE(status.has_value()) << s.screen_text();
-    EXPECT_EQ(*status, 0);
+    ASSERT_NO_FATAL_FAILURE(expect_farewell_and_exit(s));
     EXPECT_EQ(s.bells(), bells_before + 1 + 12);
 
     // The terminal as it was before.
@@ -183,7 +188,9 @@ TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
 TEST(CompleteRun, GrundwertGesucht) {
     Options options = drill_options();
     options.args = {"--typ", "2"};
+    const Clock::time_point before_start = Clock::now();
     Session s(options);
+    const Clock::time_point started = Clock::now();
     WAIT_FOR(s, 12, 18, "Vorname: ");
     EXPECT_TRUE(shows_screen(s, "title_line", {{"title", "Typ 2 - Grundwert gesucht"}}));
     EXPECT_TRUE(
@@ -217,14 +224,9 @@ TEST(CompleteRun, GrundwertGesucht) {
     s.enter();
 
     WAIT_FOR(s, 12, 23, "Arbeitszeit: ");
-    EXPECT_EQ(s.text(12, 10, 48), "Von den 2 Aufgaben waren 1 richtig und 1 falsch.");
-    EXPECT_EQ(s.text(12, 16, 9), "5 Punkten");
+    expect_evaluation(s, 2, 1, 5, seconds_since(started), seconds_since(before_start));
     s.type("n");
-    WAIT_FOR(s, 3, 24, " Last Update: 26.09.2009");
-    EXPECT_TRUE(shows_screen(s, "farewell", learner()));
-    const auto status = s.wait_exit();
-    ASSERT_TRUE(status.has_value()) << s.screen_text();
-    EXPECT_EQ(*status, 0);
+    ASSERT_NO_FATAL_FAILURE(expect_farewell_and_exit(s));
     EXPECT_FALSE(s.alternate_screen());
 }
 
