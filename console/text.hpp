@@ -62,8 +62,11 @@ inline void write_item(Console& con, char ch) {
 inline void write_item(Console& con, char32_t ch) {
     con.put(ch);
 }
+inline void write_item(Console& con, std::u32string_view text) {
+    for (char32_t ch : text) con.put(ch);
+}
 inline void write_item(Console& con, const ShortString& text) {
-    for (char32_t ch : text.view()) con.put(ch);
+    write_item(con, text.view());
 }
 template <std::integral T>
 requires(!std::same_as<T, char> && !std::same_as<T, char32_t> &&

@@ -40,7 +40,7 @@ void opening_screens(Console& con, DrillState& s) {
     }
     con.GOTOXY(27, 7);
     con.TEXTCOLOR(132);
-    WRITE(con, "Typ 1 - Prozentwert gesucht");
+    WRITE(con, "Typ ", static_cast<int>(s.kind), " - ", kind_name(s.kind));
     WRITELN(con);
     con.DELAY(500);
     con.GOTOXY(18, 9);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/text.hpp"
+#include "exercise/kind.hpp"
 
 #include <cstdint>
 
@@ -35,6 +36,9 @@ struct DrillState {
     std::int32_t MINUTENDAUER = 0;  // whole minutes of it
     char32_t ABBRUCH = 0;           // the key pressed after the evaluation
     std::int16_t K = 0;             // loop counter of the farewell
+
+    // The kind of task, chosen before the drill starts.
+    Kind kind = Kind::Prozentwert;
 
     // The start-up moment in full, so that a run across midnight or longer than nine
     // hours still shows its real working time.

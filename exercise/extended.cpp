@@ -113,14 +113,33 @@ int SoftExtended::compare(double d) const {
     return 0;
 }
 
-bool answer_accepted_soft(double answer, int p, int g) {
-    const SoftExtended w = SoftExtended::from_int(static_cast<std::uint64_t>(p))
-                               .divided_by(100)
-                               .times(static_cast<std::uint32_t>(g));
+namespace {
+// Right when value - 0.2 < answer < value + 0.2, each bound rounded to extended.
+bool within_band(const SoftExtended& value, double answer) {
     const SoftExtended c = SoftExtended::c_0_2();
-    const SoftExtended lower = w.minus(c);
-    const SoftExtended upper = w.plus(c);
+    const SoftExtended lower = value.minus(c);
+    const SoftExtended upper = value.plus(c);
     return lower.compare(answer) > 0 && upper.compare(answer) < 0;
+}
+
+[[maybe_unused]] bool within_band(long double value, double answer) {
+    const long double c = 0.2L;
+    const long double lower = value - c;
+    const long double upper = value + c;
+    const long double a = answer;
+    return a > lower && a < upper;
+}
+} // namespace
+
+bool answer_accepted_soft(double answer, int p, int g) {
+    return within_band(SoftExtended::from_int(static_cast<std::uint64_t>(p))
+                           .divided_by(100)
+                           .times(static_cast<std::uint32_t>(g)),
+                       answer);
+}
+
+bool answer_accepted_whole_soft(double answer, int value) {
+    return within_band(SoftExtended::from_int(static_cast<std::uint64_t>(value)), answer);
 }
 
 double percent_right_soft(int right, int worked) {
@@ -133,14 +152,17 @@ double percent_right_soft(int right, int worked) {
 bool answer_accepted(double answer, int p, int g) {
     if constexpr (kHardwareExtended) {
         volatile long double quotient = static_cast<long double>(p) / 100.0L;
-        volatile long double w = quotient * static_cast<long double>(g);
-        const long double c = 0.2L;
-        const long double lower = w - c;
-        const long double upper = w + c;
-        const long double a = answer;
-        return a > lower && a < upper;
+        return within_band(quotient * static_cast<long double>(g), answer);
     } else {
         return answer_accepted_soft(answer, p, g);
+    }
+}
+
+bool answer_accepted_whole(double answer, int value) {
+    if constexpr (kHardwareExtended) {
+        return within_band(static_cast<long double>(value), answer);
+    } else {
+        return answer_accepted_whole_soft(answer, value);
     }
 }
 

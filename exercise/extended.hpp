@@ -43,6 +43,11 @@ inline constexpr bool kHardwareExtended = std::numeric_limits<long double>::digi
 bool answer_accepted(double answer, int p, int g);
 bool answer_accepted_soft(double answer, int p, int g);
 
+// The same band round a whole value (G or p sought): right when value - 0.2 < answer <
+// value + 0.2, each bound rounded to extended.
+bool answer_accepted_whole(double answer, int value);
+bool answer_accepted_whole_soft(double answer, int value);
+
 // W = (p * G) / 100, the product exact, the quotient rounded to extended.
 long double percentage_value(int p, int g);
 

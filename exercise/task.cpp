@@ -1,5 +1,4 @@
 #include "exercise/exercise.hpp"
-#include "exercise/extended.hpp"
 
 namespace prozent {
 
@@ -69,11 +68,13 @@ void AUFGABE(Console& con, DrillState& s) {
     s.OPERATOR1 = draw_p(con);
     s.OPERATOR2 = draw_g(con);
     EFENSTER2(con);
-    WRITELN(con, s.OPERATOR1, " % von ", s.OPERATOR2, " kg sind.....");
+    std::string line;
+    write_term(line, task_line(s.kind), task_numbers(s.kind, s.OPERATOR1, s.OPERATOR2));
+    WRITELN(con, line);
     con.GOTOXY(2, 5);
-    WRITE(con, "Mein Ergebnis in kg:   ");
+    WRITE(con, answer_prompt(s.kind));
     EINLESEN(con, s);
-    if (answer_accepted(s.ANTWORT, s.OPERATOR1, s.OPERATOR2)) {
+    if (answer_right(s.kind, s.ANTWORT, s.OPERATOR1, s.OPERATOR2)) {
         RICHTIG(con, s);
     } else {
         FALSCH(con, s, s.OPERATOR1, s.OPERATOR2);

@@ -149,6 +149,23 @@ else
     cat "$tmp/out" "$tmp/err" >&2
 fi
 
+# A kind of task that is not there, refused naming the three; the menu entry's actions each
+# start a kind the program takes (with --help it answers and ends).
+run "a kind that is not there" 2 --typ 4
+if [ ! -s "$tmp/out" ] && grep -q 'Prozentwert gesucht' "$tmp/err" &&
+    grep -q 'Grundwert gesucht' "$tmp/err" && grep -q 'Prozentsatz gesucht' "$tmp/err"; then
+    pass "a kind that is not there: $(head -n 1 "$tmp/err")"
+else
+    fail "--typ 4 gave:"
+    cat "$tmp/out" "$tmp/err" >&2
+fi
+actions=$(sed -n 's/^Exec=prozent --typ //p' "$root/usr/share/applications/org.example.prozent.desktop" |
+    tr '\n' ' ')
+check "the menu entry's actions: one per kind" [ "$actions" = "1 2 3 " ]
+for kind in $actions; do
+    run "the action of Typ $kind" 0 --typ "$kind" --help
+done
+
 # An escape sequence, a C1 CSI, a bell, a line break and a long tail, shown cut short.
 hostile=$(printf '\033[2J\302\233\007\nZ%02000d' 0)
 run "hostile argument" 2 "$hostile"

@@ -19,15 +19,21 @@ Aufruf: prozent              startet die Übung im Terminal
         prozent --help       zeigt diese Hilfe (auch -h)
         prozent --version    zeigt die Versionsnummer
 
-Gegeben sind ein Prozentsatz p und ein Grundwert G in kg, gesucht ist
-der Prozentwert W = p/100 · G. Eine Antwort gilt als richtig, wenn sie
-um weniger als 0.2 kg von W abweicht; sonst zeigt das Programm den
+Drei Typen von Aufgaben (ohne --typ gilt Typ 1; auch --typ=2 geht):
+        prozent --typ 1    Prozentwert gesucht: aus dem Prozentsatz p und
+                           dem Grundwert G den Prozentwert W = p/100 · G
+        prozent --typ 2    Grundwert gesucht: aus p und W den Grundwert G
+        prozent --typ 3    Prozentsatz gesucht: aus G und W den Prozentsatz p
+
+G und W sind in kg, p in %. Eine Antwort gilt als richtig, wenn sie um
+weniger als 0.2 kg von W abweicht, bei Typ 2 um weniger als 0.2 kg von G
+und bei Typ 3 um weniger als 0.2 % von p; sonst zeigt das Programm den
 Lösungsweg. Nach jeder Serie folgt eine Bewertung, die alle Aufgaben seit
 dem Start des Programms zählt, nicht nur die der letzten Serie: richtige
 und falsche, Punkte (0 bis 10) und die Arbeitszeit seit dem Start.
 
 Bedienung: den Vornamen eingeben, dann die Zahl der Aufgaben (1 bis 10),
-dann jedes Ergebnis in kg mit Dezimalpunkt (etwa 12.5), jeweils mit der
+dann jedes Ergebnis in kg oder % mit Dezimalpunkt (etwa 12.5), jeweils mit der
 Eingabetaste abschließen. Die Rücktaste löscht ein Zeichen, Esc die ganze
 Eingabe. Nach dem Lösungsweg geht es mit der Eingabetaste weiter, nach der
 Bewertung mit j (noch eine Serie) oder n (Ende). Strg+C bricht jederzeit ab.

@@ -2,12 +2,15 @@
 #include "console/console.hpp"
 #include "drill/drill.hpp"
 #include "terminal/arguments.hpp"
+#include "terminal/kind_option.hpp"
 #include "terminal/lines.hpp"
 #include "terminal/terminal.hpp"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    prozent::Kind kind = prozent::Kind::Prozentwert;
+    if (const int code = prozent::take_kind_option(argc, argv, kind); code >= 0) return code;
     prozent::Choices choices;
     if (argc > 1) {
         const int code =
@@ -21,6 +24,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     prozent::DrillState state;
+    state.kind = kind;
     int code = 0;
     if (terminal->in_lines()) {
         prozent::LineDevices devices(terminal->line_traits(), *terminal, *terminal, *terminal,

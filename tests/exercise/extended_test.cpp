@@ -84,6 +84,49 @@ TEST(AcceptanceTest, InsideAndOutsideTheBand) {
     }
 }
 
+// G or p sought: the same band round a whole value. Typed exactly 0.2 off, the answer is
+// right for 11 to 31 and from 131 on, wrong from 36 to 126, whichever side.
+TEST(AcceptanceTest, WholeValuesAtTheirBounds) {
+    struct Case {
+        int value;
+        double answer;
+        bool right;
+    };
+    const Case cases[] = {
+        {11, 11.0, true},     {11, 10.81, true},    {11, 11.19, true},   {11, 10.79, false},
+        {11, 11.21, false},   {11, 10.8, true},     {11, 11.2, true},    {31, 30.8, true},
+        {31, 31.2, true},     {36, 35.8, false},    {36, 36.2, false},   {96, 95.8, false},
+        {96, 96.2, false},    {126, 125.8, false},  {126, 126.2, false}, {131, 130.8, true},
+        {131, 131.2, true},   {256, 255.8, true},   {256, 256.2, true},  {256, 255.79, false},
+        {256, 256.21, false}, {256, -256.0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(answer_accepted_whole(c.answer, c.value), c.right) << c.value << " " << c.answer;
+        EXPECT_EQ(answer_accepted_whole_soft(c.answer, c.value), c.right)
+            << c.value << " " << c.answer;
+    }
+    // Every value a task has, as typed at the bounds and just within and beyond them.
+    for (int value = 11; value <= 256; value += 5) {
+        for (const int hundredths : {-21, -20, -19, 0, 19, 20, 21}) {
+            const int typed = value * 100 + hundredths;
+            const std::string text = std::to_string(typed / 100) + "." +
+                                     std::to_string(typed % 100 / 10) + std::to_string(typed % 10);
+            const double answer = std::strtod(text.c_str(), nullptr);
+            const bool soft = answer_accepted_whole_soft(answer, value);
+            EXPECT_EQ(answer_accepted_whole(answer, value), soft) << value << " " << text;
+            if (hundredths == 20 || hundredths == -20) {
+                EXPECT_EQ(soft, value <= 31 || value >= 131) << value << " " << text;
+            } else {
+                EXPECT_EQ(soft, hundredths > -20 && hundredths < 20) << value << " " << text;
+            }
+            if constexpr (kHardwareExtended) {
+                const long double v = value;
+                EXPECT_EQ(soft, answer > v - 0.2L && answer < v + 0.2L) << value << " " << text;
+            }
+        }
+    }
+}
+
 TEST(SoftExtended, ConstantsAndRounding) {
     const SoftExtended c = SoftExtended::c_0_2();
     EXPECT_EQ(c.mantissa(), 0xCCCCCCCCCCCCCCCDull); // 0.2 rounded up in its last bit

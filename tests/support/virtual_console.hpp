@@ -135,20 +135,36 @@ struct Snapshot {
     Screen screen;
 };
 
-// The p and G of the task line on the screen ("<p> % von <G> kg sind....." at 11,17).
+// The task line on the screen at 11,17, of any kind: "<p> % von <G> kg sind.....",
+// "<p> % von ..... kg sind <W> kg" or "..... % von <G> kg sind <W> kg"; p and G, and the
+// kind by what is sought (1: W, 2: G, 3: p).
 struct TaskOnScreen {
     int p = 0, g = 0;
+    int kind = 1;
 };
 inline TaskOnScreen task_on_screen(const Screen& screen) {
     const std::string line = text_at(screen, 11, 17, 40);
     TaskOnScreen t;
-    std::sscanf(line.c_str(), "%d %% von %d kg", &t.p, &t.g);
+    int whole = 0, hundredths = 0;
+    if (std::sscanf(line.c_str(), "%d %% von %d kg", &t.p, &t.g) == 2) return t;
+    if (std::sscanf(line.c_str(), "%d %% von ..... kg sind %d.%d", &t.p, &whole, &hundredths) ==
+        3) {
+        t.kind = 2;
+        t.g = (whole * 100 + hundredths) / t.p;
+    } else if (std::sscanf(line.c_str(), "..... %% von %d kg sind %d.%d", &t.g, &whole,
+                           &hundredths) == 3) {
+        t.kind = 3;
+        t.p = (whole * 100 + hundredths) / t.g;
+    }
     return t;
 }
 
-// The exact answer W of that task, as the learner would type it.
+// The exact answer of that task as the learner would type it: W with two decimals, or the
+// whole G or p.
 inline std::string right_answer(const Screen& screen) {
     const TaskOnScreen t = task_on_screen(screen);
+    if (t.kind == 2) return std::to_string(t.g);
+    if (t.kind == 3) return std::to_string(t.p);
     const int n = t.p * t.g;
     return std::to_string(n / 100) + "." + std::to_string(n % 100 / 10) + std::to_string(n % 10);
 }

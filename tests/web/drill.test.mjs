@@ -15,8 +15,8 @@ import { fileURLToPath } from 'node:url';
 
 import {
     answerFor, blinkingCursorFault, cell, cellFault, controlFault, dump, gridFault, kTypings,
-    lineBelow, pageUrl, playTwoTasks, readScreen, screenFault, sidewaysFault, sound, soundStub, switchesUnseen,
-    textAt, waitFor, waitForCursor, waitForScreen, waitForTask, waitForText,
+    lineBelow, pageUrl, playTwoTasks, readScreen, screenFault, sidewaysFault, solutionScreen, sound, soundStub,
+    switchesUnseen, textAt, waitFor, waitForCursor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 import { launchEngine } from './engines.mjs';
 import { countColour, decodePng } from './pixels.mjs';
@@ -672,6 +672,42 @@ async function badInput() {
     await page.close();
 }
 
+// The page's address chooses the kind of task: ?typ=2, #typ=3 (as a link from disk or from a
+// learning platform that drops queries has it), and anything else, the query first, Typ 1.
+// Each kind's title line, its task and, after a wrong answer, its worked solution (the
+// README's pictures of Typ 2 and 3).
+async function kindsByAddress() {
+    const cases = [
+        { address: '?typ=2', kind: 2, title: 'Typ 2 - Grundwert gesucht', picture: 'worked-solution-2' },
+        { address: '#typ=3', kind: 3, title: 'Typ 3 - Prozentsatz gesucht', picture: 'worked-solution-3' },
+        { address: '?typ=x#typ=3', kind: 1, title: 'Typ 1 - Prozentwert gesucht' },
+    ];
+    for (const c of cases) {
+        const page = await openSession();
+        const { keys } = page;
+        await page.goto(url + c.address);
+        await waitForScreen(page, 'title_line', { title: c.title });
+        await waitForText(page, 12, 18, 'Vorname: ');
+        await keys.insert('Ida');
+        await keys.press('Enter');
+        await waitForScreen(page, 'intro', { name: 'Ida', stars: '*'.repeat(3 + 12) });
+        await keys.press('Enter');
+        await waitForText(page, 8, 17, 'Wieviel Aufgaben möchtest Du lösen ?');
+        await keys.insert('1');
+        await keys.press('Enter');
+        const { task } = await waitForTask(page);
+        assert.equal(task.kind, c.kind, `${c.address}: the task line of Typ ${c.kind}`);
+        await keys.insert(answerFor(task, 100));
+        await keys.press('Enter');
+        await waitForScreen(page, 'enter_prompt');
+        const snap = await readScreen(page);
+        assert.equal(screenFault(snap, solutionScreen(c.kind), taskValues(task.p, task.G)), null, dump(snap));
+        if (c.picture) await screenshot(page, c.picture);
+        assert.deepEqual(await page.errors(), [], c.address);
+        await page.close();
+    }
+}
+
 // The switch that has the focus as the learner sees it: its box and the window's (CSS px),
 // the device pixel ratio, the colours of its border and its focus ring, and whether the ring
 // shows (a headless Firefox's window never has the system's focus, so none shows there).
@@ -749,6 +785,7 @@ describe(kEngine, { concurrency: true }, () => {
     test('a name in Latin, Cyrillic and with a combining accent is greeted as typed', nameInAnyScript);
     test('the input element holds the line as the screen shows it, whatever is typed or pasted', inputHoldsTheLine);
     test('bad input at every prompt: the prompt keeps its state, no control reaches the grid', badInput);
+    test('the address chooses the kind of task; anything else is Typ 1', kindsByAddress);
     // Classic WebDriver runs no script before the page's own (WebKit).
     test('the drill starts where the browser compiles it only in the background',
          { skip: kEngine === 'webkit' }, compiledInTheBackground);

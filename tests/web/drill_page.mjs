@@ -173,17 +173,31 @@ export function waitForCursor(page, column, row, timeout) {
     `the cursor at ${column},${row}`, timeout);
 }
 
-// The task as the task line at screen row 17 shows it.
+// The task as the task line at screen row 17 shows it, of any kind: p and G, and the kind
+// by what is sought (1: W, "<p> % von <G> kg sind....."; 2: G, "<p> % von ..... kg sind
+// <W> kg"; 3: p, "..... % von <G> kg sind <W> kg").
 export function readTask(snap) {
-    const m = textAt(snap, 11, 17, 40).match(/^(\d+) % von (\d+) kg sind\.\.\.\.\. *$/);
-    return m ? { p: Number(m[1]), G: Number(m[2]) } : null;
+    const line = textAt(snap, 11, 17, 40);
+    const m = line.match(/^(\d+) % von (\d+) kg sind\.\.\.\.\. *$/);
+    if (m) return { p: Number(m[1]), G: Number(m[2]), kind: 1 };
+    const known = line.match(/^(?:(\d+) % von \.\.\.\.\.|\.\.\.\.\. % von (\d+)) kg sind (\d+)\.(\d\d) kg *$/);
+    if (!known) return null;
+    const W = Number(known[3]) * 100 + Number(known[4]);
+    return known[1] ? { p: Number(known[1]), G: W / Number(known[1]), kind: 2 }
+        : { p: W / Number(known[2]), G: Number(known[2]), kind: 3 };
 }
 
-// W in hundredths plus `plus`, with two decimals, as the learner types it.
+// The value sought in hundredths plus `plus`, with two decimals, as the learner types it:
+// W, or the whole G or p.
 export function answerFor(task, plus = 0) {
-    const hundredths = task.p * task.G + plus;
+    const sought = { 1: task.p * task.G, 2: task.G * 100, 3: task.p * 100 }[task.kind ?? 1];
+    const hundredths = sought + plus;
     return `${Math.floor(hundredths / 100)}.${String(hundredths % 100).padStart(2, '0')}`;
 }
+
+// The shared screens of a kind of task: its task screen and its worked solution.
+export const taskScreen = (kind) => (kind === 1 ? 'task' : `task_${kind}`);
+export const solutionScreen = (kind) => (kind === 1 ? 'worked_solution' : `worked_solution_${kind}`);
 
 // The task screen, waiting at its entry field.
 export async function waitForTask(page) {
@@ -191,7 +205,7 @@ export async function waitForTask(page) {
     const snap = await waitFor(page, (s) => {
         task = readTask(s);
         if (!task) return `no task line: '${textAt(s, 11, 17, 40)}'`;
-        return screenFault(s, 'task', taskValues(task.p, task.G));
+        return screenFault(s, taskScreen(task.kind), taskValues(task.p, task.G));
     }, 'a task');
     return { task, snap };
 }

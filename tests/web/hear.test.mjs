@@ -8,6 +8,8 @@
 //
 // PROZENT_HEAR_VIEW=text plays it in the text view (the screen as text that wraps,
 // turned on by its switch as the page opens): the pupil hears the same.
+// PROZENT_HEAR_TYP=2 or 3 plays that kind of task (?typ= in the page's address): its title,
+// its task lines and its worked solution.
 // PROZENT_HEAR_KEEP=1 keeps the stack's folder (transcript, Orca's debug log, the logs of
 // speech-dispatcher and the X server) and names it.
 import assert from 'node:assert/strict';
@@ -32,6 +34,33 @@ const decimal = (value) => {
     return `${whole} (?:punkt |komma )?${part}`;
 };
 
+// The kind of task played, and what sets its words apart: the title, a task line, the
+// worked solution's given values and its steps 3 to 5 (steps 1 and 2 are every kind's).
+const kKind = Number(process.env.PROZENT_HEAR_TYP ?? 1);
+const kKindWords = {
+    1: {
+        title: 'Typ 1 - Prozentwert gesucht',
+        task: ({ p, G }) => `${p} prozent von ${G} ${kg} sind`,
+        given: ({ p, G }) => `gegeben p gleich ${p} prozent g gleich ${G} ${kg}`,
+        steps: ({ p, G, W }) => ['w gleich g mal p durch 100 prozent',
+            `w gleich ${G} ${kg} mal ${p} prozent durch 100 prozent`, `w gleich ${decimal(W)} ${kg}`],
+    },
+    2: {
+        title: 'Typ 2 - Grundwert gesucht',
+        task: ({ p, W }) => `${p} prozent von (?:\\S+ )*?${kg} sind ${decimal(W)} ${kg}`,
+        given: ({ p, W }) => `gegeben p gleich ${p} prozent w gleich ${decimal(W)} ${kg}`,
+        steps: ({ p, G, W }) => ['g gleich w mal 100 prozent durch p',
+            `g gleich ${decimal(W)} ${kg} mal 100 prozent durch ${p} prozent`, `g gleich ${decimal(`${G}.00`)} ${kg}`],
+    },
+    3: {
+        title: 'Typ 3 - Prozentsatz gesucht',
+        task: ({ G, W }) => `prozent von ${G} ${kg} sind ${decimal(W)} ${kg}`,
+        given: ({ G, W }) => `gegeben g gleich ${G} ${kg} w gleich ${decimal(W)} ${kg}`,
+        steps: ({ p, G, W }) => ['p gleich w mal 100 prozent durch g',
+            `p gleich ${decimal(W)} ${kg} mal 100 prozent durch ${G} ${kg}`, `p gleich ${decimal(`${p}.00`)} prozent`],
+    },
+}[kKind];
+
 // What the pupil hears at each step: in this order, each once within the step (from the
 // key that began it to the key that ends it), each spoken to its end. A string is matched
 // by its words, blanks, case and punctuation aside; a pattern by words(). Pauses count: a
@@ -42,7 +71,7 @@ const kHeard = {
     title: [
         // ("Kl. 7" may be read with a pause.)
         { what: 'the title box', says: words('formale aufgaben zur prozentrechnung ab (?:kl|klasse) 7'), pauses: null },
-        { what: 'the title box', says: 'Typ 1 - Prozentwert gesucht' },
+        { what: 'the title box', says: kKindWords.title },
         { what: 'the title box', says: 'Erstellt als freies Übungsprogramm für Schulen' },
         { what: 'the name prompt', says: 'Gib bitte Deinen Vornamen ein und drücke anschließend <ENTER> !' },
         { what: 'the name prompt', says: 'Vorname:' },
@@ -57,21 +86,19 @@ const kHeard = {
     countAgain: [
         { what: 'the count question, asked again', says: 'Wieviel Aufgaben möchtest Du lösen ?' },
     ],
-    firstTask: ({ p, G }) => [
-        { what: 'the task line, "%" as "Prozent"', says: words(`${p} prozent von ${G} ${kg} sind`) },
+    firstTask: (task) => [
+        { what: 'the task line, "%" as "Prozent"', says: words(kKindWords.task(task)) },
     ],
-    right: ({ p, G }) => [
+    right: (task) => [
         { what: 'the confirmation', says: `Alles klar, ${kName}. Deine Lösung ist richtig.` },
-        { what: 'the next task line, "%" as "Prozent"', says: words(`${p} prozent von ${G} ${kg} sind`) },
+        { what: 'the next task line, "%" as "Prozent"', says: words(kKindWords.task(task)) },
     ],
-    wrong: ({ p, G, W }) => [
+    wrong: (task) => [
         { what: 'the head line', says: `Schade ${kName}. Dein Ergebnis ist leider falsch.` },
-        { what: 'the given values', says: words(`gegeben p gleich ${p} prozent g gleich ${G} ${kg}`) },
+        { what: 'the given values', says: words(kKindWords.given(task)) },
         { what: 'step 1', says: words('w durch g gleich p durch 100 prozent') },
         { what: 'step 2', says: words('w mal 100 prozent gleich g mal p') },
-        { what: 'step 3', says: words('w gleich g mal p durch 100 prozent') },
-        { what: 'step 4', says: words(`w gleich ${G} ${kg} mal ${p} prozent durch 100 prozent`) },
-        { what: 'step 5', says: words(`w gleich ${decimal(W)} ${kg}`) },
+        ...kKindWords.steps(task).map((step, i) => ({ what: `step ${i + 3}`, says: words(step) })),
         { what: 'the Enter prompt', says: 'Drücke bitte die <ENTER> - Taste um die Übung fortzusetzen !' },
     ],
     // Two tasks, one right: 5 points of 10.
@@ -145,14 +172,18 @@ async function waitForScreen(what, ready) {
 const waiting = (shown) => shown.state === 'key';
 const row = (shown, number) => shown.rows[number - 1] ?? '';
 
+// The task on the screen, of the kind played: p, G, W with two decimals, and the answer
+// sought as typed (W, or the whole G or p).
 function taskOn(shown) {
-    const m = row(shown, 17).match(/(\d+) % von (\d+) kg sind/);
+    const line = row(shown, 17);
+    const m = kKind === 1 ? line.match(/(\d+) % von (\d+) kg sind/)
+        : line.match(/(\d+|\.{5}) % von (\d+|\.{5}) kg sind (\d+)\.(\d\d) kg/);
     if (!m) return null;
-    const p = Number(m[1]);
-    const G = Number(m[2]);
-    const hundredths = p * G;
+    const hundredths = kKind === 1 ? Number(m[1]) * Number(m[2]) : Number(m[3]) * 100 + Number(m[4]);
+    const p = kKind === 3 ? hundredths / Number(m[2]) : Number(m[1]);
+    const G = kKind === 2 ? hundredths / p : Number(m[2]);
     const W = `${Math.floor(hundredths / 100)}.${String(hundredths % 100).padStart(2, '0')}`;
-    return { p, G, W };
+    return { p, G, W, answer: { 1: W, 2: String(G), 3: String(p) }[kKind] };
 }
 
 // Listens from utterance `from` on until the step is over (see kSettle).
@@ -218,12 +249,12 @@ async function openPage(url) {
     return mark;
 }
 
-test(`a blind pupil hears the drill${kTextView ? ' in the text view' : ''}: Orca in Firefox ESR, punctuation "${punctuationLevel()}"`, {
+test(`a blind pupil hears the drill${kTextView ? ' in the text view' : ''}${kKind === 1 ? '' : ` of Typ ${kKind}`}: Orca in Firefox ESR, punctuation "${punctuationLevel()}"`, {
     timeout: 1_200_000,
 }, async (t) => {
     const missing = missingPrograms();
     assert.deepEqual(missing, [], `missing programs: apt-get install ${kPackages.join(' ')}`);
-    const url = pageUrl(page);
+    const url = pageUrl(page) + (kKind === 1 ? '' : `?typ=${kKind}`);
     const begun = Date.now();
     reader = await startScreenReader();
     t.diagnostic(`the screen reader's stack: ${reader.times().join(', ')}`);
@@ -262,11 +293,11 @@ test(`a blind pupil hears the drill${kTextView ? ' in the text view' : ''}: Orca
     await step('2 typed', () => reader.type('2'), 'the count typed', (s) => s.typed === '2' && {});
     const first = await step('Enter: the first task', () => reader.press('Return'), 'the first task',
         (s) => waiting(s) && s.typed === '' && taskOn(s), kHeard.firstTask);
-    await step(`the right answer typed: ${first.W}`, () => reader.type(first.W), 'the answer typed',
-        (s) => s.typed === first.W && {});
+    await step(`the right answer typed: ${first.answer}`, () => reader.type(first.answer), 'the answer typed',
+        (s) => s.typed === first.answer && {});
     const second = await step('Enter: right, the second task', () => reader.press('Return'), 'the second task',
         (s) => waiting(s) && s.typed === '' && taskOn(s), kHeard.right);
-    const wrongAnswer = (Number(second.W) + 1).toFixed(2);
+    const wrongAnswer = (Number(second.answer) + 1).toFixed(2);
     await step(`a wrong answer typed: ${wrongAnswer}`, () => reader.type(wrongAnswer), 'the answer typed',
         (s) => s.typed === wrongAnswer && {});
     await step('Enter: wrong, the worked solution', () => reader.press('Return'), 'the Enter prompt',
@@ -296,7 +327,7 @@ test(`a blind pupil hears the drill${kTextView ? ' in the text view' : ''}: Orca
         });
     }
     // Enter is no reason to read the line just typed back: no utterance is one of them whole.
-    const typedLines = [kName, '11', first.W, wrongAnswer];
+    const typedLines = [kName, '11', first.answer, wrongAnswer];
     await t.test('no line read back at Enter', () => {
         const readBack = heard.filter((u) => typedLines.some((line) => u.text.trim() === line));
         failed ||= readBack.length > 0;

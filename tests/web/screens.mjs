@@ -64,11 +64,13 @@ export function fillIn(text, values, width = 0) {
     return out.padEnd(width, ' ');
 }
 
-// The placeholders of a task: p, G and W with two and with eight decimals.
+// The placeholders of a task: p, G and W with two and with eight decimals, and G and p
+// with eight.
 export function taskValues(p, G) {
     const hundredths = p * G;
     const W = `${Math.floor(hundredths / 100)}.${String(hundredths % 100).padStart(2, '0')}`;
-    return { p: String(p), G: String(G), W, W8: `${W}000000`.padStart(11, ' ') };
+    const eight = (value) => `${value}000000`.padStart(11, ' ');
+    return { p: String(p), G: String(G), W, W8: eight(W), G8: eight(`${G}.00`), p8: eight(`${p}.00`) };
 }
 
 // Every cell a screen expects: {column, row, ch, fg, bg}, in order.

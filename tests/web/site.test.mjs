@@ -104,6 +104,10 @@ test('the served site: installable, kept by its worker, starts offline, takes a 
     assert.equal(app.short_name, 'Prozent');
     assert.match(app.name, /Prozent/);
     assert.deepEqual(app.icons.map((i) => i.sizes).sort(), ['192x192', '512x512', 'any']);
+    // One shortcut a kind of task, each to the page with its typ= (played offline below).
+    assert.deepEqual(app.shortcuts.map((s) => s.url), ['./?typ=1', './?typ=2', './?typ=3']);
+    assert.deepEqual(app.shortcuts.map((s) => s.name), ['Prozent – Prozentwert gesucht',
+        'Prozent – Grundwert gesucht', 'Prozent – Prozentsatz gesucht']);
 
     // The policy: the single file's, plus the worker's registration script by its hash and
     // the manifest, the worker and the icons from the same origin.
@@ -133,6 +137,15 @@ test('the served site: installable, kept by its worker, starts offline, takes a 
     // offline state does not reach it, and it may come now or before.)
     assert.deepEqual(server.requests.slice(requests).filter((requested) => requested !== '/sw.js'), [],
                      'nothing of the page reached the server while offline');
+    // Each kind's shortcut starts that kind, offline too: the worker answers the address with
+    // its query from what it kept.
+    const titles = ['Typ 1 - Prozentwert gesucht', 'Typ 2 - Grundwert gesucht', 'Typ 3 - Prozentsatz gesucht'];
+    for (const [i, shortcut] of app.shortcuts.entries()) {
+        await page.goto(new URL(shortcut.url, server.url).href);
+        await waitForScreen(page, 'title_line', { title: titles[i] });
+    }
+    await page.goto(server.url);
+    await waitForScreen(page, 'title');
 
     // A new version on the server (here: the page's title) shows at the next visit with
     // the network, and is what the worker keeps from then on.

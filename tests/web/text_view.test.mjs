@@ -9,11 +9,12 @@
 // worked solution's head in view while its star bar grows.
 //
 //   node text_view.test.mjs PAGE chromium|firefox|webkit
-// Chromium plays it on phones (mobile emulation) and at 400 % zoom (320 x 200 CSS px at a
-// device pixel ratio of 4, switched to once the page has loaded), and checks the switch
-// both ways; Firefox ESR and WebKitGTK in a window 320 px wide. With TEXT_VIEW_PICTURES=DIR,
-// the worked solution and the evaluation are saved there as pictures; with
-// UPDATE_SCREENSHOTS=1 the README's picture of the text view on a phone.
+// Chromium plays it on phones (mobile emulation; on one of them Typ 2, ?typ=2 in the
+// address) and at 400 % zoom (320 x 200 CSS px at a device pixel ratio of 4, switched to
+// once the page has loaded), and checks the switch both ways; Firefox ESR and WebKitGTK in
+// a window 320 px wide. With TEXT_VIEW_PICTURES=DIR, the worked solution and the evaluation
+// are saved there as pictures; with UPDATE_SCREENSHOTS=1 the README's picture of the text
+// view on a phone.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
@@ -248,9 +249,17 @@ async function picture(session, title) {
 
 // --- The drill, played through.
 
-async function playDrill(session, where, { switchTo = null, readme = false } = {}) {
+// The title line and the head of the narrow form of the worked solution, by kind of task.
+const kKinds = {
+    1: { title: 'Typ 1 - Prozentwert gesucht', narrow: /^gegeben: {2}p = \d+ %\n {10}G = \d+ kg\ngesucht: {2}W\n/ },
+    2: { title: 'Typ 2 - Grundwert gesucht', narrow: /^gegeben: {2}p = \d+ %\n {10}W = \d+\.\d\d kg\ngesucht: {2}G\n/ },
+};
+
+async function playDrill(session, where, { switchTo = null, readme = false, kind = 1 } = {}) {
     const { keys } = session;
-    await waitForScreen(session, 'title');
+    if (kind === 1) await waitForScreen(session, 'title');
+    await waitForScreen(session, 'title_line', { title: kKinds[kind].title });
+    await waitForText(session, 12, 18, 'Vorname: ');
     if (switchTo) await switchTo();
     await expectScreen(session, `${where}: the title`);
     await expectCursor(session, `${where}: the name prompt`);
@@ -300,7 +309,7 @@ async function playDrill(session, where, { switchTo = null, readme = false } = {
     await waitForScreen(session, 'enter_prompt');
     await expectScreen(session, `${where}: the worked solution`);
     const shown = await session.evaluate(() => document.querySelector('#text .narrow')?.textContent ?? '');
-    assert.match(shown, /^gegeben: {2}p = \d+ %\n {10}G = \d+ kg\ngesucht: {2}W\n/, `${where}: the narrow form`);
+    assert.match(shown, kKinds[kind].narrow, `${where}: the narrow form`);
     await expectCursor(session, `${where}: the worked solution`);
     if (session.drag) {
         // The view scrolls back within the screen under a finger, as a page does.
@@ -350,12 +359,13 @@ if (engineName === 'chromium') {
     const kPhones = [
         { where: '390 x 844', options: phone(390, 844, 3), readme: true },
         { where: '320 x 568', options: phone(320, 568, 2) },
+        { where: '390 x 844, Typ 2', options: phone(390, 844, 3), kind: 2, address: '?typ=2' },
     ];
-    for (const { where, options, readme } of kPhones) {
+    for (const { where, options, readme, kind, address = '' } of kPhones) {
         test(`Chromium, a phone of ${where}: the whole drill in the text view`, async () => {
             const session = await chromiumSession(options);
-            await session.page.goto(url);
-            await playDrill(session, where, { readme });
+            await session.page.goto(url + address);
+            await playDrill(session, where, { readme, kind });
             await session.close();
         });
     }

@@ -44,6 +44,7 @@ import {createGestures} from './gestures.js';
 import {createGrid} from './grid.js';
 import {createInput} from './input.js';
 import {createKeys} from './keys.js';
+import {kindAsked} from './kind.js';
 import {createLead} from './lead.js';
 import {createPan} from './pan.js';
 import {createSound} from './sound.js';
@@ -86,6 +87,9 @@ const compiled = wasm ? painted.then(() => unpackWasm(wasm.textContent)).then((b
 // the drill is compiled.
 export let paint, read, blocks, line, say, takeKey, waitKey, sleepUntil, ring, lead, hundredthsOfDay, offerRestart,
     shownAt;
+
+// The kind of task the address asks for (?typ=2, or #typ=2), for the drill to read.
+export const kindOfTask = () => kindAsked(win.location.search, win.location.hash);
 
 // The page's parts, joined. `narrowColumns`: the width of the drill's narrow forms.
 function makeParts(narrowColumns) {

@@ -181,6 +181,20 @@ inline bool read_task(const Placed& s, Task& task) {
            std::string_view(rest) == ".....";
 }
 
+// The task line of Typ 2 ("<p> % von ..... kg sind <W> kg") or Typ 3 ("..... % von <G> kg
+// sind <W> kg"): p and G, the one sought worked out from W.
+inline bool read_task_of_kind(const Placed& s, Task& task, int kind) {
+    const std::string line = s.text(11, 17, 40);
+    int known = 0, whole = 0, hundredths = 0;
+    const char* format =
+        kind == 2 ? "%d %% von ..... kg sind %d.%d kg" : "..... %% von %d kg sind %d.%d kg";
+    if (std::sscanf(line.c_str(), format, &known, &whole, &hundredths) != 3 || known == 0)
+        return false;
+    const int W = whole * 100 + hundredths;
+    task = kind == 2 ? Task{known, W / known} : Task{W / known, known};
+    return true;
+}
+
 // The entry field of the task screen holds `typed`, the cursor waiting after it.
 inline bool entry_field_holds(const Placed& at, std::string_view typed) {
     const int length = cells(typed);

@@ -1,7 +1,7 @@
 // The real program in line mode, in the four terminals it is for: TERM=dumb 40 columns
 // wide, an xterm with --zeilen, a braille console (TERM=linux, 80 x 25) with PROZENT_ZEILEN,
 // and a window of 60 x 20 without either. A whole drill each time, read from the bytes
-// the program wrote.
+// the program wrote; and one of Typ 3 at 40 columns.
 #include "drill_screens.hpp"
 
 #include <algorithm>
@@ -89,6 +89,20 @@ void expect_screen_texts(const std::string& transcript, std::string_view screen,
         EXPECT_NE(transcript.find(one_blank(text)), std::string::npos)
             << "screen " << screen << ": " << text;
     }
+}
+
+// The texts in the transcript, in this order.
+::testing::AssertionResult in_order(const std::string& all, const std::vector<std::string>& texts) {
+    std::size_t at = 0;
+    for (const std::string& expected : texts) {
+        const std::size_t found_at = all.find(one_blank(expected), at);
+        if (found_at == std::string::npos) {
+            return ::testing::AssertionFailure()
+                   << "missing or out of order: " << expected << "\nafter: " << all.substr(at);
+        }
+        at = found_at + expected.size();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 class LineMode : public ::testing::TestWithParam<LinesCase> {};
@@ -181,13 +195,7 @@ TEST_P(LineMode, AWholeDrillAsLines) {
         "Update: 26.09.2009 ",
     };
     const std::string all = text();
-    std::size_t at = 0;
-    for (const std::string& expected : texts) {
-        const std::size_t found_at = all.find(one_blank(expected), at);
-        ASSERT_NE(found_at, std::string::npos)
-            << "missing or out of order: " << expected << "\nafter: " << all.substr(at);
-        at = found_at + expected.size();
-    }
+    ASSERT_TRUE(in_order(all, texts));
     EXPECT_TRUE(all.ends_with("Last Update: 26.09.2009 ")) << all;
 
     // And so every text with words of every screen of the drill, the worked solution's
@@ -232,6 +240,67 @@ INSTANTIATE_TEST_SUITE_P(
                       LinesCase{"Xterm60x20NoColor", 60, 20, "xterm-256color", false, std::nullopt,
                                 "1", false, "60 x 20"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Typ 3 in lines at 40 columns, as on a braille display: its title, its task lines, the
+// prompt in %, and its worked solution one line a step.
+TEST(LineModeKinds, ProzentsatzGesuchtAt40Columns) {
+    Options options = drill_options();
+    options.earlier_output.clear();
+    options.columns = 40;
+    options.set_env("TERM", "dumb");
+    options.args = {"--typ", "3"};
+    Session s(options);
+    const auto text = [&s] { return read_as_text(s.output()); };
+    ASSERT_TRUE(s.wait_until([&] { return text().ends_with("Vorname: "); }, 30s)) << text();
+    s.type("Ayşe\r\r2\r");
+    const std::regex task_line(R"(\.\.\.\.\. % von (\d+) kg sind (\d+)\.(\d+) kg)");
+    std::smatch found;
+    std::vector<Task> tasks;
+    for (int i = 0; i < 2; ++i) {
+        std::string so_far;
+        ASSERT_TRUE(s.wait_until(
+            [&] {
+                so_far = text();
+                const std::size_t tail = so_far.rfind("P R O Z E N T");
+                return so_far.ends_with("Mein Ergebnis in %: ") && tail != std::string::npos &&
+                       std::regex_search(so_far.cbegin() + static_cast<std::ptrdiff_t>(tail),
+                                         so_far.cend(), found, task_line) &&
+                       (i == 0 || so_far.find("Alles klar") != std::string::npos);
+            },
+            30s))
+            << text();
+        const int G = std::stoi(found[1]);
+        const int W = std::stoi(found[2]) * 100 + std::stoi(found[3]);
+        tasks.push_back({W / G, G});
+        s.type(i == 0 ? std::to_string(W / G) + "\r" : "1\r\rn");
+    }
+    const auto status = s.wait_exit(60s);
+    ASSERT_TRUE(status.has_value()) << text();
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(only_lines(s.output(), false));
+    EXPECT_TRUE(fits(s.output(), 40));
+
+    const Task& wrong = tasks[1];
+    const std::string P = std::to_string(wrong.p);
+    const std::string G = std::to_string(wrong.G);
+    const std::string W = wrong.answer();
+    const std::vector<std::string> texts = {
+        "Typ 3 - Prozentsatz gesucht",
+        "..... % von " + std::to_string(tasks[0].G) + " kg sind " + tasks[0].answer() +
+            " kg Mein Ergebnis in %: " + std::to_string(tasks[0].p) +
+            " Alles klar, Ayşe. Deine Lösung ist richtig.",
+        "..... % von " + G + " kg sind " + W +
+            " kg Mein Ergebnis in %: 1 Schade Ayşe. Dein Ergebnis ist leider falsch. Das "
+            "richtige Ergebnis lautet: gegeben: G = " +
+            G + " kg, W = " + W +
+            " kg; gesucht: p (1) W/G = p/100% | über Kreuz multiplizieren (2) W * 100 % = G * p "
+            "| : G (3) p = W * 100% / G (4) p = " +
+            W + " kg * 100 % / " + G + " kg (5) p = " + P + ".00 % [" + P +
+            ".00000000] Drücke bitte die <ENTER> - Taste um die Übung fortzusetzen !",
+        "Von den 2 Aufgaben waren 1 richtig und 1 falsch.",
+    };
+    EXPECT_TRUE(in_order(text(), texts));
+}
 
 // Lines stay lines, whatever the window does: a window made large enough for the whole
 // screen gets longer lines, a narrower one shorter lines; Ctrl-Z gives the terminal back

@@ -1,5 +1,6 @@
 // One complete run of the real program in an 80 x 25 xterm: every screen at its cells
-// and in its colours, from the title to the farewell and exit code 0.
+// and in its colours, from the title to the farewell and exit code 0; one of Typ 2, and
+// --typ with a kind that is not there.
 #include "drill_screens.hpp"
 
 #include <chrono>
@@ -61,6 +62,15 @@ void expect_evaluation(const Session& s, int worked, int right, int points, doub
 
 double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// After n: the farewell, then exit code 0.
+void expect_farewell_and_exit(Session& s) {
+    WAIT_FOR(s, 3, 24, " Last Update: 26.09.2009");
+    EXPECT_TRUE(shows_screen(s, "farewell", learner()));
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value()) << s.screen_text();
+    EXPECT_EQ(*status, 0);
 }
 
 TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
@@ -161,11 +171,7 @@ TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
     s.type("n");
 
     // Farewell: the staircase of 17 lines on magenta, twelve alerts, exit code 0.
-    WAIT_FOR(s, 3, 24, " Last Update: 26.09.2009");
-    EXPECT_TRUE(shows_screen(s, "farewell", learner()));
-    const auto status = s.wait_exit();
-    ASSERT_TRUE(status.has_value()) << s.screen_text();
-    EXPECT_EQ(*status, 0);
+    ASSERT_NO_FATAL_FAILURE(expect_farewell_and_exit(s));
     EXPECT_EQ(s.bells(), bells_before + 1 + 12);
 
     // The terminal as it was before.
@@ -175,6 +181,69 @@ TEST(CompleteRun, TwoSeriesFromTitleToFarewell) {
     EXPECT_TRUE(s.attributes_reset());
     EXPECT_EQ(s.modes().c_lflag, s.initial_modes().c_lflag);
     EXPECT_EQ(s.modes().c_iflag, s.initial_modes().c_iflag);
+}
+
+// Typ 2 in the whole screen: its title line, its tasks, a right and a wrong answer with the
+// worked solution of its kind, the same evaluation and farewell.
+TEST(CompleteRun, GrundwertGesucht) {
+    Options options = drill_options();
+    options.args = {"--typ", "2"};
+    const Clock::time_point before_start = Clock::now();
+    Session s(options);
+    const Clock::time_point started = Clock::now();
+    WAIT_FOR(s, 12, 18, "Vorname: ");
+    EXPECT_TRUE(shows_screen(s, "title_line", {{"title", "Typ 2 - Grundwert gesucht"}}));
+    EXPECT_TRUE(
+        shows(s, 12, 5, "*       Formale Aufgaben zur Prozentrechnung ab Kl.7         *", {15, 3}));
+    s.type("Käthe Übel\r");
+    WAIT_FOR(s, 12, 24, " Weiter mit <ENTER>  ");
+    s.enter();
+    WAIT_FOR(s, 8, 17, "Wieviel Aufgaben möchtest Du lösen ?  ");
+    wait_for_count_prompt(s, "");
+    s.type("2\r");
+
+    // Each task: the known p and W, the prompt in kg; G is what is typed.
+    Task task;
+    const auto wait_for_task = [&] {
+        WAIT_FOR(s, 11, 20, "Mein Ergebnis in kg:   ");
+        ASSERT_TRUE(s.wait_until([&] { return entry_field_holds(s, ""); })) << s.screen_text();
+        ASSERT_TRUE(read_task_of_kind(s, task, 2)) << s.screen_text();
+        EXPECT_TRUE(shows_screen(s, "task_2", prozent::testing::task_values(task.p, task.G),
+                                 Palette::Sixteen, true));
+    };
+    wait_for_task();
+    s.type(std::to_string(task.G) + "\r");
+    WAIT_FOR(s, 12, 16, "Alles klar, Käthe Übel. Deine Lösung ist richtig.");
+    wait_for_task();
+    s.type(task.answer() + "\r"); // W, where G is sought
+    WAIT_FOR(s, 4, 4, " gegeben:");
+    WAIT_FOR(s, 10, 24, kEnterPrompt);
+    EXPECT_TRUE(
+        shows_screen(s, "worked_solution_2", prozent::testing::task_values(task.p, task.G)));
+    EXPECT_TRUE(shows_screen(s, "enter_prompt", {}, Palette::Sixteen, true));
+    s.enter();
+
+    WAIT_FOR(s, 12, 23, "Arbeitszeit: ");
+    expect_evaluation(s, 2, 1, 5, seconds_since(started), seconds_since(before_start));
+    s.type("n");
+    ASSERT_NO_FATAL_FAILURE(expect_farewell_and_exit(s));
+    EXPECT_FALSE(s.alternate_screen());
+}
+
+// A kind that is not there: refused before the terminal is touched, naming the three.
+TEST(CompleteRun, AKindThatIsNotThereIsRefused) {
+    Options options = drill_options();
+    options.args = {"--typ", "4"};
+    options.stderr_is_terminal = false;
+    Session s(options);
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 2);
+    EXPECT_EQ(s.stderr_bytes(), "prozent: Einen Typ „4“ gibt es nicht. Es gibt:\n"
+                                "  --typ 1  Prozentwert gesucht (ohne --typ)\n"
+                                "  --typ 2  Grundwert gesucht\n"
+                                "  --typ 3  Prozentsatz gesucht\n");
+    EXPECT_EQ(s.bytes_received(), 0u) << s.output();
 }
 
 } // namespace
