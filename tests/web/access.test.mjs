@@ -11,7 +11,7 @@ import { after, before, test } from 'node:test';
 
 import {
     answerFor, dump, focusSeen, launchBrowser, openInChromium, pageUrl, readScreen, ringUnseen, sound, soundStub,
-    startSeries, switchesUnseen, tabAndLook, textAt, waitForCursor, waitForScreen, waitForTask, waitForText,
+    startSeries, switchesFault, tabAndLook, textAt, waitForCursor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 
 const url = pageUrl(process.argv[2] ?? process.env.PROZENT_PAGE);
@@ -558,7 +558,7 @@ test('at 110 % zoom on a window of 1366 x 768: Tab brings each switch into view,
 
     const atKeyWait = async (what) => {
         let why = null;
-        for (const end = Date.now() + 5000; Date.now() < end && (why = await page.evaluate(switchesUnseen));) {
+        for (const end = Date.now() + 5000; Date.now() < end && (why = await switchesFault(page));) {
             await new Promise((resolve) => setTimeout(resolve, 50));
         }
         assert.equal(why, null, `${what}: the switches at hand, the work above them`);

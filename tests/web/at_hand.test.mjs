@@ -15,7 +15,7 @@ import { after, before, test } from 'node:test';
 
 import {
     answerFor, drag, dump, launchBrowser, openInChromium, pageUrl, playTwoTasks, readScreen, ringUnseen,
-    sidewaysFault, soundStub, startSeries, switchesUnseen, tabAndLook, waitForScreen,
+    sidewaysFault, soundStub, startSeries, switchesFault, tabAndLook, waitForScreen,
 } from './drill_page.mjs';
 import { decodePng } from './pixels.mjs';
 
@@ -55,7 +55,7 @@ function textSize() {
 async function expectAtHand(page, what, least, atFirst) {
     let why = null;
     for (const end = Date.now() + 5000; Date.now() < end;) {
-        why = (await page.evaluate(switchesUnseen)) ?? (await page.evaluate(sidewaysFault));
+        why = (await switchesFault(page)) ?? (await page.evaluate(sidewaysFault));
         if (!why && least) {
             const now = await page.evaluate(textSize);
             if (now.size < least * atFirst - 0.01) why = `text of ${now.size} device px, at 100 % ${atFirst}`;

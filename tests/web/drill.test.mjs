@@ -16,7 +16,7 @@ import { fileURLToPath } from 'node:url';
 import {
     answerFor, blinkingCursorFault, cell, cellFault, controlFault, dump, gridFault, kTypings,
     lineBelow, pageUrl, playTwoTasks, readScreen, screenFault, sidewaysFault, solutionScreen, sound, soundStub,
-    switchesUnseen, textAt, waitFor, waitForCursor, waitForScreen, waitForTask, waitForText,
+    switchesFault, textAt, waitFor, waitForCursor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 import { launchEngine } from './engines.mjs';
 import { countColour, decodePng } from './pixels.mjs';
@@ -767,7 +767,7 @@ async function switchesAtHand() {
     const atHand = async (what) => {
         let why = null;
         for (const end = Date.now() + 5000; Date.now() < end &&
-             (why = (await page.evaluate(switchesUnseen)) ?? (await page.evaluate(sidewaysFault)));) {
+             (why = (await switchesFault(page)) ?? (await page.evaluate(sidewaysFault)));) {
             await new Promise((resolve) => setTimeout(resolve, 50));
         }
         assert.equal(why, null, `${what}: the switches at hand, the cursor above them, no text to pan sideways`);

@@ -13,7 +13,7 @@ export const { chromium, devices } = await import('playwright-core').catch(() =>
 });
 
 export const kChromium = process.env.PROZENT_CHROMIUM || '/usr/bin/chromium';
-export const kTimeout = 20_000; // generous: the machine may be busy
+export const kTimeout = 60_000; // generous: on a busy machine (sixteen browsers starting at once) the title alone took 22 s
 
 // Debian's Chromium, as root without its sandbox, and without the background connections it
 // would try on a closed network. Playwright gives it a fresh profile directory.
@@ -537,10 +537,35 @@ export function sound(page) {
     return page.evaluate(() => ({ ...window.__sound }));
 }
 
+// In the page, at a key wait for a key alone whose question stands rows above the cursor
+// (the evaluation's j or n): where the question and the cursor's line do not both fit in the
+// visible part of the window above the switches, the page shows the question and leaves the
+// cursor out of view. Then why the question is not seen whole there, or null; else
+// undefined (the cursor is to be seen).
+export function questionAlone() {
+    const asks = 'Gib entweder ein';
+    if (!document.getElementById('keys').getAttribute('aria-label')?.startsWith(asks)) return undefined;
+    const v = window.visualViewport;
+    const tops = [...document.querySelectorAll('#switches button:not([hidden])')].map((b) => b.getBoundingClientRect().top - 3);
+    const viewTop = v.offsetTop;
+    const bottom = Math.min(v.offsetTop + v.height, ...tops);
+    const text = document.getElementById('frame').classList.contains('text');
+    const words = (s) => s.replace(/\s+/g, ' ').trim();
+    const lines = [...document.querySelectorAll(text ? '#text > div' : '#screen .row')];
+    const question = lines.find((line) => words(line.textContent).startsWith(asks))?.getBoundingClientRect();
+    const cursor = document.querySelector(text ? '#text .tcursor' : '#screen .cursor');
+    const cursorLine = (cursor.closest('[data-line]') ?? cursor).getBoundingClientRect();
+    if (!question || cursorLine.bottom - question.top <= bottom - viewTop + 0.5) return undefined;
+    if (question.top < viewTop - 0.5 || question.bottom > bottom + 0.5) {
+        return `the question alone, from ${question.top} to ${question.bottom}, not in the view from ${viewTop} to ${bottom}`;
+    }
+    return null;
+}
+
 // In the page: At a key wait: why the switches are not seen whole in the visual viewport (with their
-// focus ring's room), or the cursor (the grid's, or the text view's) is not seen above
-// them; or null.
-export function switchesUnseen() {
+// focus ring's room), or the cursor (the grid's, or the text view's) is not seen above them;
+// or null. `alone`: what questionAlone() found, the question seen in place of the cursor.
+function switchesUnseen({ alone } = {}) {
     const v = window.visualViewport;
     const view = { left: v.offsetLeft, top: v.offsetTop, right: v.offsetLeft + v.width, bottom: v.offsetTop + v.height };
     const text = document.getElementById('frame').classList.contains('text');
@@ -552,12 +577,21 @@ export function switchesUnseen() {
             box.top - 3 < view.top - 0.5 || box.bottom + 3 > view.bottom + 0.5) {
             return `${b.id} at ${JSON.stringify(box)} beyond the view ${JSON.stringify(view)} (${state})`;
         }
-        if (cursor.bottom > box.top - 3 + 0.5 && cursor.right > box.left && cursor.left < box.right) {
+        if (alone === undefined && cursor.bottom > box.top - 3 + 0.5 && cursor.right > box.left && cursor.left < box.right) {
             return `the cursor at ${JSON.stringify(cursor)} under ${b.id} at ${JSON.stringify(box)}`;
         }
     }
-    if (cursor.top < view.top - 0.5 || cursor.bottom > view.bottom + 0.5) return `the cursor at ${JSON.stringify(cursor)} beyond the view`;
+    if (alone) return alone;
+    if (alone === undefined && (cursor.top < view.top - 0.5 || cursor.bottom > view.bottom + 0.5)) {
+        return `the cursor at ${JSON.stringify(cursor)} beyond the view`;
+    }
     return state === 'key' ? null : `state ${state}`;
+}
+
+// At a key wait: why the switches, and the cursor or the question shown alone, are not seen
+// above them (switchesUnseen), or null.
+export async function switchesFault(page) {
+    return page.evaluate(switchesUnseen, { alone: await page.evaluate(questionAlone) });
 }
 
 // The focused switch as the learner sees it: its box (CSS px) and the viewport's, and in a

@@ -16,7 +16,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import {
     answerFor, blinkingCursorFault, devices, drag, dump, launchBrowser, openInChromium, pageUrl, readScreen,
-    sound, soundStub, startSeries, switchesUnseen, textAt, waitFor, waitForScreen, waitForTask, waitForText,
+    sound, soundStub, startSeries, switchesFault, textAt, waitFor, waitForScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 import { countColour, decodePng } from './pixels.mjs';
 import { taskValues } from './screens.mjs';
@@ -534,7 +534,7 @@ test('phone sideways (844 x 390) with a keyboard: the switches in view at the ke
     await showGrid(page);
     // At the key wait the switches are at hand, below the work.
     let why = null;
-    for (const end = Date.now() + 5000; Date.now() < end && (why = await page.evaluate(switchesUnseen));) {
+    for (const end = Date.now() + 5000; Date.now() < end && (why = await switchesFault(page));) {
         await new Promise((resolve) => setTimeout(resolve, 50));
     }
     assert.equal(why, null, 'the name prompt: the switches at hand, the work above them');

@@ -21,7 +21,7 @@ import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import {
-    answerFor, launchBrowser, openInChromium, pageUrl, soundStub, waitFor, waitForScreen, waitForTask,
+    answerFor, launchBrowser, openInChromium, pageUrl, questionAlone, soundStub, waitFor, waitForScreen, waitForTask,
     waitForText, screenFault,
 } from './drill_page.mjs';
 import { launchEngine } from './engines.mjs';
@@ -328,7 +328,10 @@ async function playDrill(session, where, { switchTo = null, readme = false, kind
 
     await waitForText(session, 12, 23, 'Arbeitszeit: ');
     await expectScreen(session, `${where}: the evaluation`);
-    await expectCursor(session, `${where}: the evaluation's question`);
+    // (Where the question and the cursor three rows below it do not both fit, the question.)
+    const alone = await session.evaluate(questionAlone);
+    if (alone === undefined) await expectCursor(session, `${where}: the evaluation's question`);
+    else assert.equal(alone, null, `${where}: the evaluation's question`);
     await picture(session, `${where}-evaluation`);
     await keys.key('j');
     await waitFor(session, (s) => screenFault(s, 'count', learner), 'the count again');
