@@ -154,14 +154,14 @@ void Terminal::handle_signal(int signo) {
         break;
     case SIGTSTP:
         leave_mode();
-        if (!tty_->stop_here()) {
+        if (!Tty::stop_here()) {
             enter_mode();
             continued_here();
         }
         break;
     default: // SIGINT, SIGQUIT, SIGTERM, SIGHUP: end at once, the terminal as it was found
         leave_mode();
-        tty_->end_by(signo);
+        Tty::end_by(signo);
     }
 }
 

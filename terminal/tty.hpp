@@ -51,9 +51,9 @@ class Tty {
 
     // SIGTSTP: stops here until the shell continues us; false when nobody will (an
     // orphaned process group is not stopped, and the terminal is ours again at once).
-    bool stop_here();
+    static bool stop_here();
     // SIGINT, SIGQUIT, SIGTERM, SIGHUP: ends as the signal ends a program.
-    [[noreturn]] void end_by(int signo);
+    [[noreturn]] static void end_by(int signo);
     // The terminal went away: nobody is left to see a restored screen.
     [[noreturn]] void gone();
 
