@@ -111,9 +111,9 @@ void Terminal::leave_mode() {
         return;
     }
     // A line left open (a prompt) is ended, its colours with it.
-    const bool open = !at_line_start_;
+    const bool line_open = !at_line_start_;
     at_line_start_ = true;
-    tty_->give_back(!open ? "" : line_traits_.depth != Depth::None ? "\x1b[0m\n" : "\n");
+    tty_->give_back(!line_open ? "" : line_traits_.depth != Depth::None ? "\x1b[0m\n" : "\n");
 }
 
 // Asked at each moment the line mode prints: a resize signal may still wait to be
@@ -166,13 +166,13 @@ void Terminal::handle_signal(int signo) {
 }
 
 Terminal::Woke Terminal::wait(const double* deadline, bool for_input) {
-    const std::uint64_t resumed = resumed_;
+    const std::uint64_t resumed_before = resumed_;
     while (true) {
         const Tty::Woken woken = tty_->wait(deadline, for_input);
         if (woken.by == Tty::Woken::By::Input) return Woke::Input;
         if (woken.by == Tty::Woken::By::Deadline) return Woke::Deadline;
         handle_signal(woken.signo);
-        if (resumed_ != resumed) return Woke::Resumed;
+        if (resumed_ != resumed_before) return Woke::Resumed;
     }
 }
 
