@@ -107,6 +107,11 @@ inline std::u32string code_points(std::string_view utf8) {
     return out;
 }
 
+// A blank between words: a space or a no-break space (which the drill writes as a gap).
+constexpr bool is_space_or_nbsp(char32_t ch) {
+    return ch == U' ' || ch == 0xA0;
+}
+
 namespace width_table {
 template <std::size_t N> constexpr bool in(const std::array<CodeRange, N>& ranges, char32_t code) {
     std::size_t low = 0, high = N;

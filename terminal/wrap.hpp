@@ -2,16 +2,13 @@
 // for the line mode's lines and the whole screen's notice. No I/O.
 #pragma once
 
+#include "console/unicode.hpp"
+
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
 namespace prozent {
-
-// What parts words: a space or a no-break space (which the drill writes as a plain gap).
-constexpr bool is_space_or_nbsp(char32_t ch) {
-    return ch == U' ' || ch == 0xA0;
-}
 
 // The characters [begin, end) of the text that stand on one line.
 struct LineSpan {
@@ -21,10 +18,10 @@ struct LineSpan {
 };
 
 // The lines of `text` in lines of `width` cells (at least 1), a character to a cell: word
-// by word, the gap between two words kept where both stand on one line and dropped at a
-// break, a word wider than the width cut where the line is full; blanks at the start and
-// the end go. The first line goes on from `column` (of a line already begun: it may stay
-// empty when the first word no longer fits there).
+// by word (parted by is_space_or_nbsp), the gap between two words kept where both stand
+// on one line and dropped at a break, a word wider than the width cut where the line is
+// full; blanks at the start and the end go. The first line goes on from `column` (of a
+// line already begun: it may stay empty when the first word no longer fits there).
 std::vector<LineSpan> wrap_lines(std::u32string_view text, int width, int column = 0);
 
 } // namespace prozent
