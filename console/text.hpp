@@ -1,7 +1,9 @@
-// Writing texts and numbers at the cursor, reading typed lines, turning text into numbers.
+// Writing texts and numbers at the cursor, reading typed lines; number text itself is in
+// console/number_text.hpp.
 #pragma once
 
 #include "console/console.hpp"
+#include "console/number_text.hpp"
 #include "console/unicode.hpp"
 
 #include <array>
@@ -46,11 +48,6 @@ struct Fixed {
     int width;
     int decimals;
 };
-
-// Number text: decimal, "-" for negatives, spaces on the left up to the width, never cut.
-std::string int_text(long long value, int width = 0);
-// Fixed point, halves rounded away from zero, exact for every long double.
-std::string real_text(long double value, int width, int decimals);
 
 // A text in UTF-8, character by character.
 inline void write_item(Console& con, std::string_view text) {
@@ -100,13 +97,7 @@ void READLN(Console& con, ShortString& line);
 // The same, the line dropped: waits for Enter.
 void READLN(Console& con);
 
-// Text to number. Returns 0 on success, else the 1-based position of the first character
-// that does not fit (one past the end when the text stops too early); number is 0 then.
-// Only ASCII counts in number text: any other character fails where it stands.
-int VAL(std::string_view text, std::int16_t& number);
-int VAL(std::string_view text, double& number);
-int VAL(std::u32string_view text, std::int16_t& number);
-int VAL(std::u32string_view text, double& number);
+// VAL (console/number_text.hpp) of a typed line.
 inline int VAL(const ShortString& text, std::int16_t& number) {
     return VAL(text.view(), number);
 }

@@ -69,8 +69,11 @@ constexpr Utf8Lead utf8_lead(unsigned char lead) {
     return begun;
 }
 
-// The code point that begins at text[at], and `at` moved past it. A byte that begins no
-// well-formed sequence gives U+FFFD and is passed over alone.
+// The code point that begins at text[at], and `at` moved past it: the one UTF-8 decoder.
+// Strict: an overlong form, a surrogate, a value past U+10FFFF, a stray continuation byte
+// or a sequence cut short is no character. A byte that begins no well-formed sequence
+// gives U+FFFD and is passed over alone, so a caller that must tell it from a well-formed
+// U+FFFD sees that `at` moved by one byte only.
 inline char32_t next_code_point(std::string_view text, std::size_t& at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
@@ -102,6 +105,11 @@ inline std::u32string code_points(std::string_view utf8) {
     std::u32string out;
     for (std::size_t at = 0; at < utf8.size();) out += next_code_point(utf8, at);
     return out;
+}
+
+// A blank between words: a space or a no-break space (which the drill writes as a gap).
+constexpr bool is_space_or_nbsp(char32_t ch) {
+    return ch == U' ' || ch == 0xA0;
 }
 
 namespace width_table {

@@ -79,8 +79,9 @@ class CheckingDisplay : public Display {
     std::function<void(const Screen&)> check;
 };
 
-// The line that keys spell, as the learner means it: characters that take one cell each.
-struct TypedLine {
+// The line that keys spell, as the learner means it: characters that take one cell each,
+// a mark typed after one joined with it where Unicode composes the two into one such.
+struct ExpectedLine {
     std::u32string text;
     std::size_t longest = 0; // the most characters on show at any time
     bool ended = false;
@@ -93,6 +94,9 @@ struct TypedLine {
             if (!text.empty()) text.pop_back();
         } else if (key.ch == 27) {
             text.clear();
+        } else if (const char32_t joined = text.empty() ? 0 : composed(text.back(), key.ch);
+                   joined != 0 && cell_width(joined) == 1) {
+            text.back() = joined;
         } else if (cell_width(key.ch) == 1 && text.size() < 254) {
             text += key.ch;
         }
@@ -100,8 +104,8 @@ struct TypedLine {
     }
 };
 
-TypedLine typed(const std::vector<Key>& keys) {
-    TypedLine line;
+ExpectedLine typed(const std::vector<Key>& keys) {
+    ExpectedLine line;
     for (const Key& key : keys) line.key(key);
     return line;
 }
@@ -158,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         // it), it stands where it began, wrapped at the window's right edge.
         // In a window of one row, whatever the keys, the row shows what typing the line
         // as it now stands would show, typed afresh over the row as it was.
-        TypedLine line_so_far;
+        ExpectedLine line_so_far;
         std::size_t keys_seen = 0;
         const Grid at_start = con.screen().grid();
         display.check = [&](const Screen& screen) {
@@ -166,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             for (; keys_seen < keyboard.given.size(); ++keys_seen) {
                 line_so_far.key(keyboard.given[keys_seen]);
             }
-            const TypedLine& line = line_so_far;
+            const ExpectedLine& line = line_so_far;
             const int w = window.width();
             if (window.height() == 1) {
                 auto row = at_start[window.y1 - 1];
@@ -199,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             READLN(con);
         }
         expect_kept(con.screen(), before, window);
-        const TypedLine expected = typed(keyboard.given);
+        const ExpectedLine expected = typed(keyboard.given);
         FUZZ_EXPECT(expected.ended && keyboard.given.back().ch == '\r');
         FUZZ_EXPECT(typed({keyboard.given.begin(), keyboard.given.end() - 1}).ended == false);
         FUZZ_EXPECT(con.WHEREX() == 1);

@@ -1,10 +1,10 @@
 #include "terminal/arguments.hpp"
 
-#include <array>
-#include <clocale>
+#include "console/stand_in.hpp"
+#include "console/unicode.hpp"
+#include "terminal/locale.hpp"
+
 #include <cstdio>
-#include <cstring>
-#include <langinfo.h>
 #include <vector>
 
 namespace prozent {
@@ -89,36 +89,16 @@ std::string fill(std::string_view text, std::string_view name, std::string_view 
     return result;
 }
 
-// The next character of UTF-8 text starting at `at`: its code point and length, or
-// length 0 when the bytes there are no well-formed UTF-8 (overlong forms, surrogates and
-// values beyond U+10FFFF included).
+// A character of UTF-8 text and the bytes it takes; one byte for one that is broken.
 struct Decoded {
     char32_t code = 0;
     std::size_t length = 0;
 };
 
-Decoded decode_utf8(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return {lead, 1};
-    std::size_t length = 0;
-    char32_t code = 0, least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1Fu, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0Fu, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07u, least = 0x10000;
-    } else {
-        return {};
-    }
-    if (at + length > text.size()) return {};
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0u) != 0x80) return {};
-        code = (code << 6) | (byte(i) & 0x3Fu);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
-    return {code, length};
+Decoded decoded(std::string_view text, std::size_t at) {
+    const std::size_t from = at;
+    const char32_t code = next_code_point(text, at);
+    return {code, at - from};
 }
 
 // Characters that a terminal takes as commands, or that show nothing or turn the text
@@ -156,7 +136,7 @@ std::string shown_argument(std::string_view argument, bool utf8_locale) {
             piece = {"\\\\", 2};
         } else if (byte >= 0x20 && byte < 0x7F) {
             piece = {std::string(1, static_cast<char>(byte)), 1};
-        } else if (const Decoded d = decode_utf8(argument, at); utf8_locale && d.length > 1) {
+        } else if (const Decoded d = decoded(argument, at); utf8_locale && d.length > 1) {
             length = d.length;
             if (hidden(d.code)) {
                 piece.text = hex("\\u", static_cast<unsigned>(d.code), d.code > 0xFFFF ? 6 : 4);
@@ -189,41 +169,14 @@ std::string shown_argument(std::string_view argument, bool utf8_locale) {
 
 std::string for_locale(std::string_view utf8, bool utf8_locale) {
     if (utf8_locale) return std::string(utf8);
-    struct Plain {
-        char32_t code;
-        const char* ascii;
-    };
-    static constexpr std::array<Plain, 13> kPlain = {{{U'ä', "ae"},
-                                                      {U'ö', "oe"},
-                                                      {U'ü', "ue"},
-                                                      {U'Ä', "Ae"},
-                                                      {U'Ö', "Oe"},
-                                                      {U'Ü', "Ue"},
-                                                      {U'ß', "ss"},
-                                                      {U'„', "\""},
-                                                      {U'“', "\""},
-                                                      {U'–', "-"},
-                                                      {U'·', "*"},
-                                                      {U'×', "x"},
-                                                      {U'…', "..."}}};
     std::string ascii;
     for (std::size_t at = 0; at < utf8.size();) {
-        const Decoded d = decode_utf8(utf8, at);
-        if (d.length == 0) {
-            ascii += '?';
-            ++at;
-            continue;
+        const char32_t code = next_code_point(utf8, at);
+        if (code < 0x80) {
+            ascii += static_cast<char>(code);
+        } else {
+            ascii += ascii_stand_in(code).spelled;
         }
-        at += d.length;
-        if (d.code < 0x80) {
-            ascii += static_cast<char>(d.code);
-            continue;
-        }
-        const char* plain = "?";
-        for (const Plain& p : kPlain) {
-            if (p.code == d.code) plain = p.ascii;
-        }
-        ascii += plain;
     }
     return ascii;
 }
@@ -272,8 +225,7 @@ Answer answer_arguments(int argc, const char* const* argv, const About& about, b
 }
 
 int answer_command_line(int argc, const char* const* argv, const About& about, Choices& choices) {
-    std::setlocale(LC_CTYPE, "");
-    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const bool utf8 = locale_charset() == Charset::Utf8;
     const Answer answer = answer_arguments(argc, argv, about, utf8);
     choices = answer.choices;
     if (answer.run_drill) return -1;

@@ -1,18 +1,11 @@
 #include "terminal/lines.hpp"
 
 #include "console/unicode.hpp"
+#include "terminal/wrap.hpp"
 
 #include <algorithm>
 
 namespace prozent {
-
-namespace {
-
-constexpr bool is_blank(char32_t ch) {
-    return ch == U' ' || ch == 0xA0;
-}
-
-} // namespace
 
 LinePrinter::LinePrinter(LineTraits traits, int width)
     : traits_(traits), colours_(traits.depth, traits.palette), width_(kUnknownWidth) {
@@ -65,20 +58,12 @@ void LinePrinter::say(std::u32string_view text, std::string& out) {
 
 // Word by word into the width; a word wider than that cut where the line is full.
 void LinePrinter::wrapped(const std::vector<Cell>& cells, std::string& out) {
-    std::size_t at = 0;
-    while (at < cells.size()) {
-        const std::size_t gap = at;
-        while (at < cells.size() && is_blank(cells[at].ch)) ++at;
-        const std::size_t word = at;
-        while (at < cells.size() && !is_blank(cells[at].ch)) ++at;
-        if (word == at) break; // blanks at the end
-        const auto gap_length = static_cast<int>(word - gap);
-        const auto word_length = static_cast<int>(at - word);
-        if (column_ > 0 && column_ + gap_length + word_length > width_) line_end(out);
-        if (column_ > 0) {
-            for (std::size_t i = gap; i < word; ++i) put(cells[i], out);
-        }
-        for (std::size_t i = word; i < at; ++i) put(cells[i], out);
+    std::u32string text;
+    for (const Cell& cell : cells) text += cell.ch;
+    const std::vector<LineSpan> lines = wrap_lines(text, width_, column_);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (n > 0) line_end(out);
+        for (std::size_t i = lines[n].begin; i < lines[n].end; ++i) put(cells[i], out);
     }
 }
 

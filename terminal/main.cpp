@@ -4,6 +4,7 @@
 #include "terminal/arguments.hpp"
 #include "terminal/kind_option.hpp"
 #include "terminal/lines.hpp"
+#include "terminal/resume.hpp"
 #include "terminal/terminal.hpp"
 
 #include <cstdio>
@@ -27,14 +28,13 @@ int main(int argc, char** argv) {
     state.kind = kind;
     int code = 0;
     if (terminal->in_lines()) {
-        prozent::LineDevices devices(terminal->line_traits(), *terminal, *terminal, *terminal,
-                                     *terminal);
-        terminal->on_continue([&devices] { devices.again(); });
+        prozent::ResumeWatch watch(*terminal, *terminal, *terminal);
+        prozent::LineDevices devices(terminal->line_traits(), watch, watch, *terminal, *terminal);
+        watch.watch_for(devices);
         devices.say(terminal->mode_line());
         prozent::Console con(devices, devices, devices, devices);
         code = prozent::run_drill(con, state);
         devices.finish();
-        terminal->on_continue({});
     } else {
         prozent::Console con(*terminal, *terminal, *terminal, *terminal);
         code = prozent::run_drill(con, state);

@@ -1,5 +1,6 @@
 #include "terminal/renderer.hpp"
 
+#include "console/stand_in.hpp"
 #include "console/unicode.hpp"
 
 #include <algorithm>
@@ -27,20 +28,8 @@ bool encode_ascii(char32_t code, std::string& out) {
 }
 
 char stand_in(char32_t code) {
-    // The base letters of U+00C0 to U+024F: what is left without the diacritic, or of
-    // a letter with a stroke or bar; '?' for what has no plain letter.
-    static constexpr std::string_view kLatin =
-        "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo?ouuuuyty" // U+00C0
-        "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKkkLlLlLlL" // U+0100
-        "lLlNnNnNn?NnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZz?" // U+0140
-        "b?????????????????f????I????????Oo?????????????Uu????Zz?????????" // U+0180
-        "?????????????AaIiOoUuUuUuUuUu?AaAa????GgKkOoOo??j???Gg??NnAa????" // U+01C0
-        "AaAaEeEeIiIiOoOoRrRrUuUuSsTt??Hh??????AaEeOoOoOoOoYy????????????" // U+0200
-        "????????????????";                                                // U+0240
     if (code == 0) return ' ';
-    if (code >= 0x20 && code < 0x7F) return static_cast<char>(code);
-    if (code >= 0xC0 && code - 0xC0 < kLatin.size()) return kLatin[code - 0xC0];
-    return '?';
+    return ascii_stand_in(code).cell;
 }
 
 std::optional<Origin> origin_for(int columns, int rows) {

@@ -26,8 +26,8 @@ struct TerminalTraits {
     Encoder encode = encode_utf8;
 };
 
-// The one-cell stand-in for a character the terminal's character set lacks: a Latin
-// letter's base letter (ş s, Ł L, Ü U, ß s), a space for a cell never written, else '?'.
+// The one-cell stand-in for a character the terminal's character set lacks (the cell
+// column of console/stand_in.hpp: ş s, Ł L, Ü U, ß s), a space for a cell never written.
 char stand_in(char32_t code);
 
 // What shows a character: its bytes when it takes one cell and `encode` has it, else its

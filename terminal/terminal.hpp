@@ -1,25 +1,35 @@
-// The real terminal: raw keyboard, our own output through the renderer, pauses on the
-// monotonic clock, the bell, and the care of signals, resizes and a vanished terminal.
-// In line mode the output is a transcript of lines (terminal/lines.hpp) instead.
+// The real terminal: raw keys (terminal/tty.hpp), the whole screen through the renderer
+// (terminal/full_screen.hpp) or a transcript of lines (terminal/lines.hpp), pauses on the
+// monotonic clock, the bell; after a stop, a resize or a signal to end, what is shown is
+// cared for here.
 #pragma once
 
 #include "console/devices.hpp"
+#include "console/pause_chain.hpp"
 #include "terminal/arguments.hpp"
+#include "terminal/full_screen.hpp"
 #include "terminal/keys.hpp"
 #include "terminal/lines.hpp"
-#include "terminal/mode.hpp"
-#include "terminal/renderer.hpp"
+#include "terminal/resume.hpp"
+#include "terminal/tty.hpp"
 
-#include <ctime>
-#include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
-#include <termios.h>
-#include <vector>
 
 namespace prozent {
 
-class Terminal : public Display, public Keyboard, public Clock, public Bell, public LineOutput {
+// The terminal's pauses: the drawing of a step takes well under 20 ms, and a wake comes on
+// time, so a chain keeps its deadlines.
+inline constexpr PauseRules kTerminalPauses{.chain_slack_ms = 20};
+
+class Terminal : public Display,
+                 public Keyboard,
+                 public Clock,
+                 public Bell,
+                 public LineOutput,
+                 public Resumable {
   public:
     // Takes over the terminal on stdin/stdout; nullptr (with `why` set) when there is none.
     // Shows the drill as decide_mode says, given the learner's `choices`.
@@ -29,6 +39,7 @@ class Terminal : public Display, public Keyboard, public Clock, public Bell, pub
     Terminal& operator=(const Terminal&) = delete;
 
     void present(const Screen& screen) override;
+    // In line mode kResumed, should the terminal be ours again after a stop meanwhile.
     Key read_key() override;
     void delay(int ms) override;
     std::uint64_t tick_ms() override;
@@ -37,48 +48,33 @@ class Terminal : public Display, public Keyboard, public Clock, public Bell, pub
 
     // Line mode: its first line (which mode, why, how to get the other), its colours and
     // characters, and where the lines go.
-    bool in_lines() const { return !mode_line_.empty(); }
+    bool in_lines() const { return !screen_.has_value(); }
     const std::u32string& mode_line() const { return mode_line_; }
     LineTraits line_traits() const { return line_traits_; }
     void write(std::string_view bytes) override;
     int width() override;
-    // Called when the terminal is ours again after a stop, in line mode.
-    void on_continue(std::function<void()> again) { again_ = std::move(again); }
+    std::uint64_t resumed() const override { return resumed_; }
 
   private:
-    Terminal(TerminalTraits traits, KeyDecoder decoder, std::string enter, std::string leave);
+    enum class Woke { Input, Deadline, Resumed };
+    Terminal(std::unique_ptr<Tty> tty, KeyDecoder decoder);
     void enter_mode();
     void leave_mode();
-    // Waits until the deadline (or for input when `for_input`), handling signals meanwhile.
-    // Returns true when input is ready.
-    bool wait(const timespec* deadline, bool for_input);
+    // Until the deadline (or input, `for_input`), caring for signals meanwhile; in line
+    // mode back at once when the terminal is ours again after a stop.
+    Woke wait(const double* deadline, bool for_input);
     void handle_signal(int signo);
     void continued_here();
-    // Places the screen for the terminal's size, or shows the notice when it is too small.
-    // Without `force_redraw` the terminal must have been cleared just before.
-    void check_size(bool force_redraw);
-    void redraw();
-    void show_notice();
-    void send(const std::string& bytes);
-    [[noreturn]] void gone();
 
-    Renderer renderer_;
+    std::unique_ptr<Tty> tty_;
     KeyDecoder decoder_;
-    std::string enter_; // alternate screen and the like
-    std::string leave_;
-    termios saved_{};
-    std::vector<int> handled_; // the signals we caught, given back at the end
-    bool active_ = false;
-    bool too_small_ = false;
-    const Screen* last_ = nullptr;
-    std::string out_;
-    timespec due_{};           // where the last pause ended, on the monotonic clock
-    bool chained_ = false;     // the next pause may continue from due_
-    std::u32string mode_line_; // empty: the whole screen
+    PauseChain pauses_{kTerminalPauses};
+    std::optional<FullScreen> screen_; // none: lines
+    std::u32string mode_line_;
     LineTraits line_traits_{};
     int columns_ = 0;           // the terminal's width, 0 when unknown
     bool at_line_start_ = true; // the last line written was ended
-    std::function<void()> again_;
+    std::uint64_t resumed_ = 0; // in line mode: how often the terminal was ours again
 };
 
 } // namespace prozent

@@ -69,7 +69,8 @@ EM_ASYNC_JS(void, prozent_offer_restart, (), {
 namespace prozent {
 
 Page::Page()
-    : first_tick_at_(prozent_shown_at()), first_time_at_(first_tick_at_), pauses_(first_tick_at_) {
+    : first_tick_at_(prozent_shown_at()), first_time_at_(first_tick_at_),
+      pauses_(kPagePauses, first_tick_at_) {
     changes_.reserve(2 * kColumns * kRows);
     // What the page shows before the drill's first screen is not the drill's to know: the
     // first screen is sent whole.

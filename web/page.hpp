@@ -5,7 +5,7 @@
 #include "console/announce.hpp"
 #include "console/devices.hpp"
 #include "console/screen.hpp"
-#include "web/pause_chain.hpp"
+#include "web/page_pauses.hpp"
 #include "web/reading_words.hpp"
 
 #include <cstdint>

@@ -43,6 +43,49 @@ TEST(Utf8, TextToCodePointsAndBack) {
     EXPECT_EQ(utf8_text(U"\xD800"), "\xEF\xBF\xBD"); // a surrogate is no character
 }
 
+// The one decoder, byte by byte: each sequence's code point and the bytes it takes; a byte
+// that begins no well-formed sequence is U+FFFD and one byte, a well-formed U+FFFD three.
+TEST(Utf8, WellAndIllFormedSequencesAndTheBytesTheyTake) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        char32_t code;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"ASCII", "A", U'A', 1},
+        {"the least of two bytes", "\xC2\x80", 0x80, 2},
+        {"the most of two bytes", "\xDF\xBF", 0x7FF, 2},
+        {"the least of three bytes", "\xE0\xA0\x80", 0x800, 3},
+        {"the last before the surrogates", "\xED\x9F\xBF", 0xD7FF, 3},
+        {"the first after them", "\xEE\x80\x80", 0xE000, 3},
+        {"a well-formed U+FFFD", "\xEF\xBF\xBD", kReplacement, 3},
+        {"the least of four bytes", "\xF0\x90\x80\x80", 0x10000, 4},
+        {"the last code point", "\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
+        {"an overlong two-byte form", "\xC0\x80", kReplacement, 1},
+        {"an overlong one of C1", "\xC1\xBF", kReplacement, 1},
+        {"an overlong three-byte form", "\xE0\x9F\xBF", kReplacement, 1},
+        {"an overlong four-byte form", "\xF0\x8F\xBF\xBF", kReplacement, 1},
+        {"a surrogate", "\xED\xA0\x80", kReplacement, 1},
+        {"the last surrogate", "\xED\xBF\xBF", kReplacement, 1},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", kReplacement, 1},
+        {"a lead byte that is never one", "\xF5\x80\x80\x80", kReplacement, 1},
+        {"FF", "\xFF", kReplacement, 1},
+        {"a stray continuation byte", "\x80", kReplacement, 1},
+        {"cut short at the end", "\xE2\x82", kReplacement, 1},
+        {"cut short by ASCII",
+         "\xE2\x82"
+         "A",
+         kReplacement, 1},
+        {"cut short by a new lead", "\xF0\x9F\xC3\xA4", kReplacement, 1},
+    };
+    for (const Case& c : cases) {
+        std::size_t at = 0;
+        EXPECT_EQ(next_code_point(c.bytes, at), c.code) << c.name;
+        EXPECT_EQ(at, c.length) << c.name;
+    }
+}
+
 TEST(CellWidth, OneTwoOrNone) {
     struct Case {
         char32_t code;

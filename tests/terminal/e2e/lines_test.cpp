@@ -191,6 +191,7 @@ TEST_P(LineMode, AWholeDrillAsLines) {
             "Punkten bewertet. Na Ayşe. Möchtest Du noch weitere Aufgaben lösen ? Gib entweder "
             "ein j oder ein n ein ! Arbeitszeit: ",
         // The question once more after the working time, the key echoed after it.
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one text in two pieces
         " s Gib entweder ein j oder ein n ein ! n Tschüss ,Ayşe bis zum nächsten Mal. Last "
         "Update: 26.09.2009 ",
     };

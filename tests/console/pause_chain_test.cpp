@@ -1,6 +1,10 @@
-// The page's pauses: the title's two seconds from the paint of its first screen, however
-// late the drill starts; animations on one chain of deadlines; a fresh start after a key.
-#include "web/pause_chain.hpp"
+// The pauses on one chain of deadlines, by the rules of each front end. The page's: the
+// title's two seconds from the paint of its first screen, however late the drill starts;
+// animations on one chain of deadlines; a fresh start after a key. The terminal's: a
+// chain kept to its deadlines while each pause starts soon after the last one's.
+#include "console/pause_chain.hpp"
+#include "terminal/terminal.hpp"
+#include "web/page_pauses.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +55,7 @@ TEST(PauseChain, TheTitleLastsItsTwoSecondsFromItsPaintHoweverLateTheDrillStarts
         {1300, 3000, 40},
     };
     for (const Case& c : cases) {
-        PauseChain chain(1000);
+        PauseChain chain(kPagePauses, 1000);
         const Wakes r = run(chain, c.start, kTitle, c.work);
         // (Within the 3 ms the drill spends drawing after its first pause and before the
         // two long ones.)
@@ -62,7 +66,7 @@ TEST(PauseChain, TheTitleLastsItsTwoSecondsFromItsPaintHoweverLateTheDrillStarts
 }
 
 TEST(PauseChain, AfterALateStartTheRowsKeepTheirStepsThoughTheFirstDrawingIsSlow) {
-    PauseChain chain(1000);
+    PauseChain chain(kPagePauses, 1000);
     const double first = chain.due(100, 1110); // 10 ms late
     EXPECT_DOUBLE_EQ(first, 1110);
     chain.woke(first);
@@ -76,7 +80,7 @@ TEST(PauseChain, AfterALateStartTheRowsKeepTheirStepsThoughTheFirstDrawingIsSlow
 }
 
 TEST(PauseChain, ARowWokenMoreThanHalfAStepLateIsMadeUpOnTheLongPauses) {
-    PauseChain chain(1000);
+    PauseChain chain(kPagePauses, 1000);
     std::vector<double> wakes;
     double now = 1000;
     for (std::size_t i = 0; i < kTitle.size(); ++i) {
@@ -95,7 +99,7 @@ TEST(PauseChain, AFirstPaintReportedLateMovesTheTitlesEndUntilAKeyIsRead) {
     // The page thought it showed the first screen at 1040; the browser tells later that it
     // was seen at 1000: before the first pause, before the second, or during the rows.
     for (const std::size_t told : {0U, 1U, 5U}) {
-        PauseChain chain(1040);
+        PauseChain chain(kPagePauses, 1040);
         double now = 1040;
         for (std::size_t i = 0; i < kTitle.size(); ++i) {
             if (i >= told) chain.seen(1000);
@@ -105,7 +109,7 @@ TEST(PauseChain, AFirstPaintReportedLateMovesTheTitlesEndUntilAKeyIsRead) {
         }
         EXPECT_NEAR(now - 1, 3000, 3) << "told before pause " << told;
     }
-    PauseChain chain(1040);
+    PauseChain chain(kPagePauses, 1040);
     run(chain, 1040, kTitle);
     chain.broken();
     chain.seen(1000);
@@ -114,7 +118,7 @@ TEST(PauseChain, AFirstPaintReportedLateMovesTheTitlesEndUntilAKeyIsRead) {
 
 TEST(PauseChain, OnlyTheTitlesLongPausesEndAheadByTheLead) {
     // What the drill draws shows 30 ms after its wake.
-    PauseChain chain(1000);
+    PauseChain chain(kPagePauses, 1000);
     std::vector<double> wakes;
     double now = 1000;
     for (const int ms : kTitle) {
@@ -133,7 +137,7 @@ TEST(PauseChain, OnlyTheTitlesLongPausesEndAheadByTheLead) {
 
 TEST(PauseChain, AFirstPauseHeldBackInTheBackgroundIsNotMadeUpLater) {
     // The page hidden during the first pause: the browser wakes the drill seconds late.
-    PauseChain chain(1000);
+    PauseChain chain(kPagePauses, 1000);
     EXPECT_DOUBLE_EQ(chain.due(100, 1050), 1100);
     chain.woke(9000);
     const Wakes r = run(chain, 9001, std::vector<int>(kTitle.begin() + 1, kTitle.end()));
@@ -142,28 +146,28 @@ TEST(PauseChain, AFirstPauseHeldBackInTheBackgroundIsNotMadeUpLater) {
 }
 
 TEST(PauseChain, WithoutAPaintThePausesCountFromTheDrillsStart) {
-    PauseChain chain(-1);
+    PauseChain chain(kPagePauses, -1);
     EXPECT_FALSE(chain.from_paint());
     EXPECT_DOUBLE_EQ(run(chain, 5000, kTitle).wakes.back(), 7000);
 }
 
 TEST(PauseChain, AWakeALittleLateIsMadeUpByHalfAPauseAtMost) {
     // Each wake 30 ms late: every later pause is cut by those 30 ms, none by more than half.
-    PauseChain chain(-1);
+    PauseChain chain(kPagePauses, -1);
     const Wakes r = run(chain, 0, {88, 88, 88, 88}, 0, 30);
     EXPECT_DOUBLE_EQ(r.wakes[0], 118);
     EXPECT_DOUBLE_EQ(r.wakes[3], 3 * 88 + 118);
     EXPECT_GE(r.smallest_step, 44);
 
     // A wake far too late (a page in the background): the chain goes on from then.
-    PauseChain held(-1);
+    PauseChain held(kPagePauses, -1);
     const double first = held.due(100, 0);
     held.woke(first + 400);
     EXPECT_DOUBLE_EQ(held.due(100, first + 401), first + 501);
 }
 
 TEST(PauseChain, AKeyReadStartsTheNextPauseAfresh) {
-    PauseChain chain(1000);
+    PauseChain chain(kPagePauses, 1000);
     run(chain, 1250, {100, 100}); // started late: 150 ms behind
     EXPECT_TRUE(chain.from_paint()) << "the title counts from its paint";
     chain.broken();
@@ -171,6 +175,41 @@ TEST(PauseChain, AKeyReadStartsTheNextPauseAfresh) {
     EXPECT_DOUBLE_EQ(chain.due(500, 9000), 9500) << "nothing left to make up after the key";
     chain.broken();
     EXPECT_DOUBLE_EQ(chain.due(100, 9600), 9700) << "no chain across a key read";
+}
+
+// The terminal's chain, step by step: when the drill asks (after its drawing) for a pause
+// of how long, whether a key was read before it, and when the pause is to end.
+TEST(TerminalPauses, AChainKeepsItsDeadlinesWhileEachPauseStartsSoonAfterTheLast) {
+    struct Step {
+        double now;
+        int ms;
+        double due;
+        bool key_before = false;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"an animation: the drawing between its steps does not add up",
+         {{0, 100, 100}, {103, 100, 200}, {219, 200, 400}}},
+        {"a step drawn 20 ms or more after its deadline starts a chain afresh",
+         {{0, 100, 100}, {120, 100, 220}, {239, 50, 270}}},
+        {"short steps that drawing overtakes keep the chain's deadlines (the next ends at once)",
+         {{0, 10, 10}, {25, 10, 20}, {26, 10, 30}, {31, 200, 230}}},
+        {"a key read between two pauses: the second counts from now",
+         {{0, 100, 100}, {101, 100, 201, true}}},
+        {"after a stop the chain is long broken", {{0, 100, 100}, {60'000, 100, 60'100}}},
+    };
+    for (const Case& c : cases) {
+        PauseChain chain(kTerminalPauses);
+        for (const Step& step : c.steps) {
+            if (step.key_before) chain.broken();
+            const double due = chain.due(step.ms, step.now);
+            EXPECT_DOUBLE_EQ(due, step.due) << c.name << ", at " << step.now;
+            chain.woke(std::max(due, step.now));
+        }
+    }
 }
 
 } // namespace
