@@ -7,7 +7,7 @@ import { createBlink } from '../../../web/page/blink.js';
 
 // Frames, each with a number of restarts before it; per frame whether the style, worked out
 // after the frame's callbacks, names the blink anew (a new animation).
-function frames(restartsPerFrame) {
+function framesOf(restartsPerFrame) {
     const classes = new Set();
     const element = { classList: { toggle: (c) => (classes.has(c) ? classes.delete(c) : classes.add(c)) } };
     let callbacks = [];
@@ -32,5 +32,5 @@ test('each frame with a key or a focus starts the blink anew; a frame without le
         { name: 'frames without keys between', restarts: [2, 0, 0, 1, 0], anew: [true, false, false, true, false] },
         { name: 'no key', restarts: [0, 0], anew: [false, false] },
     ];
-    for (const c of cases) assert.deepEqual(frames(c.restarts), c.anew, c.name);
+    for (const c of cases) assert.deepEqual(framesOf(c.restarts), c.anew, c.name);
 });
