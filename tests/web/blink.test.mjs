@@ -25,17 +25,24 @@ after(async () => {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The cursor's bar, where it shows: the lower half of its cell (CSS px) and its colour, in
-// the grid or in the text view; and the page's clock.
-function cursorBar() {
+// The cursor's cell (CSS px), in the grid or in the text view, and the page's clock.
+function cursorCell() {
     const text = document.getElementById('frame').classList.contains('text');
-    const element = document.querySelector(text ? '#text .tcursor' : '#screen .cursor');
-    const box = element.getBoundingClientRect();
-    const rgb = getComputedStyle(element, '::after').backgroundColor.match(/\d+/g).slice(0, 3).map(Number);
-    return {
-        box: { left: box.left, right: box.right, top: box.top + box.height / 2, bottom: box.bottom }, rgb,
-        now: performance.now(),
-    };
+    const box = document.querySelector(text ? '#text .tcursor' : '#screen .cursor').getBoundingClientRect();
+    return { box: { left: box.left, right: box.right, top: box.top, bottom: box.bottom }, now: performance.now() };
+}
+
+// Whether the cursor's bar shows in a picture of its (blank) cell, in whatever colours: at
+// least a line of pixels in the lower half of the cell that differ from its ground, as the
+// upper half shows it. With what was seen there, for a message.
+function barShows(image, cell) {
+    const { left, right, bottom } = cell;
+    const ground = image.at(Math.floor((left + right) / 2), Math.floor(cell.top + (bottom - cell.top) / 4));
+    const lower = { left, right, top: (cell.top + bottom) / 2, bottom };
+    let area = 0;
+    for (let y = Math.ceil(lower.top); y < Math.floor(bottom); ++y) area += Math.floor(right) - Math.ceil(left);
+    const differing = area - countColour(image, lower, ground, 40);
+    return { shown: differing >= Math.max(2, Math.floor(right - left) - 2), ground, differing };
 }
 
 // Shots of the cursor's bar from `from` to `to` ms after `since` (the page's clock), a little
@@ -44,17 +51,15 @@ function cursorBar() {
 async function shots(page, since, from, to) {
     const seen = [];
     for (;;) {
-        const bar = await page.evaluate(cursorBar);
-        if (bar.now - since < from) {
-            await sleep(Math.min(200, from - (bar.now - since)));
+        const cell = await page.evaluate(cursorCell);
+        if (cell.now - since < from) {
+            await sleep(Math.min(200, from - (cell.now - since)));
             continue;
         }
         const image = decodePng(await page.screenshot());
         const taken = await page.evaluate(() => performance.now());
         if (taken - since > to) return seen;
-        const width = bar.box.right - bar.box.left;
-        const shown = countColour(image, bar.box, bar.rgb, 40) >= Math.max(2, Math.floor(width) - 2);
-        seen.push({ at: Math.round(bar.now - since), shown });
+        seen.push({ at: Math.round(cell.now - since), ...barShows(image, cell.box) });
         await sleep(40 + Math.random() * 120);
     }
 }
@@ -74,7 +79,8 @@ async function keyAt(page, keys, key) {
     return at;
 }
 
-const list = (seen) => seen.map((s) => `${s.at} ms ${s.shown ? 'shown' : 'gone'}`).join(', ');
+const list = (seen) => seen.map((s) => `${s.at} ms ${s.shown ? 'shown' : 'gone'} (${s.differing} pixels off ` +
+                                `the ground ${s.ground.join(',')})`).join(', ');
 
 function expectBlinking(seen, what) {
     assert.ok(seen.length >= 4, `${what}: only ${seen.length} shots in the first ${kBlinking} ms: ${list(seen)}`);

@@ -206,8 +206,10 @@ function printTranscript(steps) {
 
 const kTextView = process.env.PROZENT_HEAR_VIEW === 'text';
 
-// What Orca says once the page has loaded (its document no longer busy).
-const kLoaded = words('finished loading');
+// What Orca says as the page loads: that it has, where it takes the document as a whole
+// (and may read it in browse mode); or, where the focus is in an entry by then, the entry
+// and that it is in focus mode (the load it leaves unsaid).
+const kLoaded = words('finished loading|focus mode');
 
 // The page, and the name typed as soon as Orca has said that it has loaded, as a pupil who
 // knows the drill would: the title is still building up then. Should Orca have taken the
@@ -257,7 +259,7 @@ test(`a blind pupil hears the drill${kTextView ? ' in the text view' : ''}: Orca
     await step(`the page opens, the name typed as soon as it has loaded: ${kName}`, () => openAndType(url),
         'the name at the name prompt', (s) => waiting(s) && row(s, 18).includes(`Vorname: ${kName}`) &&
             s.typed === kName && {},
-        [{ what: 'the page loaded', says: kLoaded }, ...kHeard.title]);
+        [{ what: 'the page loaded, or the entry in focus mode', says: kLoaded }, ...kHeard.title]);
     await step('Enter: the introduction', () => reader.press('Return'), 'the introduction',
         (s) => waiting(s) && s.rows.some((r) => r.includes(`Hallo ${kName} !`)) && {}, kHeard.introduction);
     await step('Enter: the count question', () => reader.press('Return'), 'the count question',
