@@ -72,11 +72,14 @@ async function shotsFor(page, since, ms) {
 
 // A key, and when the page got it.
 async function keyAt(page, keys, key) {
-    const at = page.evaluate(() => new Promise((resolve) => {
-        document.addEventListener('keydown', (e) => resolve(e.timeStamp), { once: true, capture: true });
-    }));
+    await page.evaluate(() => {
+        window.__keyAt = null;
+        document.addEventListener('keydown', (e) => {
+            window.__keyAt = e.timeStamp;
+        }, { once: true, capture: true });
+    });
     await keys.press(key);
-    return at;
+    return (await page.waitForFunction(() => window.__keyAt)).jsonValue();
 }
 
 const list = (seen) => seen.map((s) => `${s.at} ms ${s.shown ? 'shown' : 'gone'} (${s.differing} pixels off ` +
