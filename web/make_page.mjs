@@ -29,15 +29,17 @@ function checkInline(name, text, end) {
     }
 }
 
-// The page from its shell and parts. `scripts` are further inline scripts the shell holds,
-// allowed by their hashes too; `sources` adds sources to the policy's directives.
+// The page from its shell and parts. The shell's own inline scripts (`<script>` without
+// attributes: the focus as the page is read) are allowed by their hashes too; `sources` adds
+// sources to the policy's directives.
 export function makePage({
-    shell, style: sheet, script, wasmBytes, firstScreen, firstMarkup, licence, scripts = [], sources = {},
+    shell, style: sheet, script, wasmBytes, firstScreen, firstMarkup, licence, sources = {},
 }) {
     if (licence.includes('--')) throw new Error('make_page: the licence cannot be a comment');
     // The first screen's own rules after the style sheet's.
     const style = sheet + firstMarkup.style;
     checkInline('style', style, '</style');
+    const scripts = [...shell.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
     for (const text of [script, firstScreen, ...scripts]) checkInline('script', text, '</script');
     const wasm = wasmText(new Uint8Array(deflateSync(wasmBytes, {level: 9})));
     checkInline('WebAssembly', wasm, '</script');

@@ -34,7 +34,7 @@ const shell = parts.shell.replace('</head>', `${head}\n</head>`)
 let page;
 try {
     ({page} = makePage({
-        ...parts, shell, scripts: [register], sources: {
+        ...parts, shell, sources: {
             'img-src': ["'self'"],
             'manifest-src': ["'self'"],
             'worker-src': ["'self'"],

@@ -28,7 +28,11 @@ const kTitleMs = 10 * 100 + 500 + 500; // title box to name prompt
 const kRightMs = 800; // RICHTIG
 const kWrongMs = 50 + 61 * 88 + 100 + 1000; // worked solution to prompt
 const kFarewellMs = 17 * 20 + 10 + 10 + 3 * 930; // first line to the end
-const kIdleMs = 5000;
+// After a key the cursor blinks for 5 s, then rests: the page idle while it blinks and
+// once it rests, in ms after the key (the browser's own work after the key's frame comes
+// before).
+const kBlinking = { from: 1500, to: 4500 };
+const kResting = { from: 6000, to: 11000 };
 const kEchoKeys = 100;
 const kKeyGapMs = 20;
 const kTimeout = 30_000;
@@ -294,14 +298,15 @@ function measureDrill(b, table, notes) {
 // An upright phone, where the page shows the text view.
 const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-// After the prompt waits for a key: this long before the idle time is measured (the
-// browser's own work after a page has loaded, and the page's first calm moment, when it
-// measures its font, come in it).
+// After the prompt waits for a key: this long before the key whose idle time is measured
+// (the browser's own work after a page has loaded, and the page's first calm moment, when
+// it measures its font, come in it).
 const kIdleSettleMs = 1500;
 
-// The name prompt: kIdleMs without a key, then 100 keys, x and Backspace in turn, each after
-// the echo of the one before has been painted; on a laptop's window, or on the phone
-// (`textView`), where the page shows the text view.
+// The name prompt: a key, the page idle after it while the cursor blinks and once it rests,
+// then 100 keys, x and Backspace in turn, each after the echo of the one before has been
+// painted; on a laptop's window, or on the phone (`textView`), where the page shows the text
+// view. Gives when the idle times began (ms after navigation), for the trivial pages.
 async function playPrompt(browser, url, table, notes, textView = false) {
     const { context, page, errors } = await openPage(browser, url, 1, textView ? kPhone : undefined);
     await untilText(page, 12, 18, 'Vorname: ');
@@ -311,40 +316,55 @@ async function playPrompt(browser, url, table, notes, textView = false) {
         throw new Error('the phone shows no text view');
     }
     await sleep(kIdleSettleMs);
-    const idle = await measureIdle(browser, page);
-    (textView ? table.idleTimersText : table.idleTimers).samples.push(idle.timers);
-    (textView ? table.idleWorkText : table.idleWork).samples.push(idle.work);
-    notes.idle[textView ? 'textView' : 'grid'].push(idle);
+    await page.keyboard.press('x');
+    await untilEchoes(page, 1);
+    const keyAt = await page.evaluate(() => window.__bench.echoes[0].key);
+    const view = textView ? 'textView' : 'grid';
+    const blinking = await measureIdle(browser, page, keyAt, kBlinking);
+    const resting = await measureIdle(browser, page, keyAt, kResting);
+    table[`${view}BlinkingTimers`].samples.push(blinking.timers);
+    table[`${view}Blinking`].samples.push(blinking.work);
+    table[`${view}RestingTimers`].samples.push(resting.timers);
+    table[`${view}Resting`].samples.push(resting.work);
+    notes.idle[view].blinking.push(blinking);
+    notes.idle[view].resting.push(resting);
 
     if (textView) {
-        await echoes(page, table.echoTextMedian, table.echoTextP99);
+        await echoes(page, table.echoTextMedian, table.echoTextP99, 1);
     } else {
-        const recorded = await echoes(page, table.echoMedian, table.echoP99);
+        const recorded = await echoes(page, table.echoMedian, table.echoP99, 1);
         notes.echoChanged.push(median(recorded.map((e) => e.changed - e.key)));
     }
     await context.close();
     if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
+    return { blinking: blinking.at, resting: resting.at };
 }
 
-// The page's work while it waits for kIdleMs: the timer callbacks it ran (counted by the
-// watch) and the work on its renderer's main thread, from a trace of that time: the
-// thread's tasks at the top level summed (of them, what ran script: its function calls), in
-// ms per second of the trace. Nothing else talks to the page meanwhile: the counters are read
-// before the trace starts and after it ends. (The DevTools protocol's Performance.getMetrics,
-// asked at either end, would count its own work and that of reading the counters.) Tasks
-// in which the DevTools protocol's messages were handled are left out all the same.
-async function measureIdle(browser, page) {
+// The page's work while it waits, from `from` to `to` ms after `since` (the page's clock):
+// the timer callbacks it ran (counted by the watch) and the work on its renderer's main
+// thread, from a trace of that time: the thread's tasks at the top level summed (of them,
+// what ran script: its function calls), in ms per second of the trace. Nothing else talks to
+// the page meanwhile: the counters are read before the trace starts and after it ends. (The
+// DevTools protocol's Performance.getMetrics, asked at either end, would count its own work
+// and that of reading the counters.) Tasks in which the DevTools protocol's messages were
+// handled are left out all the same. `at`: when the trace began, on the page's clock.
+async function measureIdle(browser, page, since, { from, to }) {
     const counters = () => page.evaluate(() => ({
         timers: window.__bench.timerCallbacks + window.__bench.messages, changes: window.__bench.changes.length,
+        now: performance.now(),
     }));
-    const before = await counters();
+    let before = await counters();
+    if (before.now < since + from) {
+        await sleep(since + from - before.now);
+        before = await counters();
+    }
     await browser.startTracing(page, { categories: ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline'] });
-    await sleep(kIdleMs);
+    await sleep(to - from);
     const trace = JSON.parse((await browser.stopTracing()).toString());
     const after = await counters();
-    const work = mainThreadWork(trace.traceEvents ?? trace, page.url());
+    const work = mainThreadWork(trace.traceEvents ?? trace, page.url(), (to - from) / 1000);
     return {
-        timers: after.timers - before.timers, changes: after.changes - before.changes,
+        timers: after.timers - before.timers, changes: after.changes - before.changes, at: before.now,
         work: work.tasks / work.seconds, script: work.script / work.seconds, count: work.count,
     };
 }
@@ -353,7 +373,7 @@ const kDevTools = /Inspector|DevTools|ProtocolMessage/;
 
 // The page's renderer main thread in a trace: its tasks at the top level (ms), those that ran
 // script (ms of function calls), how many tasks, and the seconds the trace spans.
-function mainThreadWork(events, url) {
+function mainThreadWork(events, url, traced) {
     const started = events.find((e) => e.name === 'TracingStartedInBrowser');
     const frame = started?.args?.data?.frames?.find((f) => f.url === url && !f.parent);
     const threads = events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'CrRendererMain');
@@ -383,18 +403,19 @@ function mainThreadWork(events, url) {
             callsEnd = e.ts + e.dur;
         }
     }
-    return { tasks, script, count, seconds: seconds || kIdleMs / 1000 };
+    return { tasks, script, count, seconds: seconds || traced };
 }
 
-// kEchoKeys keys, each after the echo of the one before; their echoes' median and 99th
-// percentile into those figures. Gives the echoes as recorded.
-async function echoes(page, medianFigure, p99Figure) {
+// kEchoKeys keys, each after the echo of the one before, after the `before` keys echoed
+// already; their echoes' median and 99th percentile into those figures. Gives the echoes as
+// recorded.
+async function echoes(page, medianFigure, p99Figure, before = 0) {
     for (let i = 0; i < kEchoKeys; ++i) {
         await page.keyboard.press(i % 2 === 0 ? 'x' : 'Backspace');
-        await untilEchoes(page, i + 1);
+        await untilEchoes(page, before + i + 1);
         await sleep(kKeyGapMs);
     }
-    const recorded = await page.evaluate(() => window.__bench.echoes);
+    const recorded = (await page.evaluate(() => window.__bench.echoes)).slice(before);
     const times = recorded.map((e) => e.painted - e.key);
     medianFigure.samples.push(median(times));
     p99Figure.samples.push(percentile(times, 99));
@@ -406,40 +427,51 @@ async function echoes(page, medianFigure, p99Figure) {
 // byte size of the page measured. What any page of that size costs the browser on this
 // machine, in the same state.
 
-// With `blinking`, a cursor under the name prompt's place that blinks as the page's does
-// (the same animation): what any page idling with a blinking cursor costs the browser.
-function writeTrivialPage(size, dir, blinking = false) {
+// With `cursor`, a cursor under the name prompt's place, 'blinking' as the page's does while
+// it blinks (the same steps, without end) or 'still': what any page idling with a blinking
+// cursor, or with a cursor at rest, costs the browser.
+function writeTrivialPage(size, dir, cursor = null) {
     const row = (text) => text.padEnd(80, ' ');
     let rows = '';
     for (let y = 1; y <= 25; ++y) {
         const text = y === 3 ? row(`${' '.repeat(11)}${'*'.repeat(62)}`) : row('');
         rows += `<div data-row="${y}">${text}</div>`;
     }
-    const cursor = blinking
-        ? '<div style="position:absolute;left:200px;top:323px;width:10px;height:19px;' +
-          'animation:blink 1s step-end infinite"><div style="position:absolute;left:0;right:0;' +
-          'bottom:2px;height:2px;background:currentColor"></div></div>'
+    const bar = cursor
+        ? '<div style="position:absolute;left:200px;top:323px;width:10px;height:19px' +
+          `${cursor === 'blinking' ? ';animation:blink 1s step-end infinite' : ''}"><div style="position:absolute;` +
+          'left:0;right:0;bottom:2px;height:2px;background:currentColor"></div></div>'
         : '';
     const head = '<!DOCTYPE html><html lang="de"><head><meta charset="utf-8"><title>trivial</title>' +
         '<style>html,body{margin:0;background:#000;color:#aaa}#screen{font:16px monospace;' +
         'white-space:pre;line-height:19px}@keyframes blink{50%{opacity:0}}</style></head><body>' +
-        '<div id="screen">' + rows + '</div>' + cursor + '<script type="application/octet-stream">';
+        '<div id="screen">' + rows + '</div>' + bar + '<script type="application/octet-stream">';
     const tail = '</script></body></html>\n';
     const pad = Math.max(0, size - Buffer.byteLength(head) - Buffer.byteLength(tail));
-    const file = path.join(dir, blinking ? 'blinking.html' : 'trivial.html');
+    const file = path.join(dir, `${cursor ?? 'trivial'}.html`);
     writeFileSync(file, head + 'A'.repeat(pad) + tail);
     return pathToFileURL(file).href;
 }
 
-// The trivial page with its blinking cursor, idle as long after its start as the page at
-// its name prompt (the title's time and then kIdleSettleMs): its main-thread work.
-async function idleTrivial(browser, url, table) {
-    const { context, page, errors } = await openPage(browser, url);
-    await sleep(kTitleMs + kIdleSettleMs);
-    const idle = await measureIdle(browser, page);
-    table.idleWorkTrivial.samples.push(idle.work);
-    await context.close();
-    if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
+// The trivial pages idle in the page's window (`textView`: the phone's) as long after their
+// start as the page was when it was traced (`at`, ms after navigation): the one with its
+// cursor blinking as long as the page's blinked, then the one with its cursor still as long
+// as the page's rested; their main-thread work, and the page's against it. Both are opened
+// together, each traced alone (the blinking one is closed before the other's trace).
+async function idleTrivial(browser, urls, table, at, textView) {
+    const view = textView ? 'textView' : 'grid';
+    const blinking = await openPage(browser, urls.blinking, 1, textView ? kPhone : undefined);
+    const still = await openPage(browser, urls.still, 1, textView ? kPhone : undefined);
+    for (const [key, { context, page, errors }, times] of [
+        ['Blinking', blinking, kBlinking], ['Resting', still, kResting],
+    ]) {
+        const idle = await measureIdle(browser, page, at[key.toLowerCase()] - times.from, times);
+        await context.close();
+        if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
+        table[`${view}${key}Trivial`].samples.push(idle.work);
+        const work = table[`${view}${key}`].samples;
+        table[`${view}${key}Ratio`].samples.push(work[work.length - 1] / idle.work);
+    }
 }
 
 // Navigation to the first row painted: the trivial page's, or, on a phone (`textView`), the
@@ -577,11 +609,24 @@ function newTable() {
         wrong: figure('', 'Pause fidelity: FALSCH (6518 ms)', '', 3, 1.01, true),
         farewell: figure('', 'Pause fidelity: farewell (3150 ms)', '', 3, 1.01, true),
         workingTime: { ...start.workingTime, group: '5' },
-        idleTimers: figure('6', 'Idle 5 s at the name prompt (from 1.5 s): timer callbacks', '', 0, 0),
-        idleWork: figure('', 'Idle: main-thread work (a trace)', 'ms/s', 3, 0.3),
-        idleTimersText: figure('', 'The same in the text view (390 x 844): timer callbacks', '', 0, 0),
-        idleWorkText: figure('', 'The text view idle: main-thread work', 'ms/s', 3, 0.3),
-        idleWorkTrivial: figure('', 'A trivial page with a blinking cursor, idle: main-thread work', 'ms/s', 3, null),
+        ...idleFigures('6', 'grid', ''),
+        ...idleFigures('', 'textView', 'The text view (390 x 844): '),
+    };
+}
+
+// The page idle at the name prompt after a key, in one view: while the cursor blinks and once
+// it rests, beside the trivial pages traced as long after their start.
+function idleFigures(group, view, where) {
+    const seconds = ({ from, to }) => `${from / 1000}..${to / 1000} s`;
+    return {
+        [`${view}BlinkingTimers`]: figure(group, `${where}After a key, blinking (${seconds(kBlinking)}): timer callbacks`, '', 0, 0),
+        [`${view}Blinking`]: figure('', 'Blinking: main-thread work (a trace)', 'ms/s', 3, null),
+        [`${view}BlinkingTrivial`]: figure('', 'A trivial page, its cursor blinking', 'ms/s', 3, null),
+        [`${view}BlinkingRatio`]: figure('', 'Blinking / trivial page, per run', '', 2, 1.1),
+        [`${view}RestingTimers`]: figure('', `At rest (${seconds(kResting)} after the key): timer callbacks`, '', 0, 0),
+        [`${view}Resting`]: figure('', 'At rest: main-thread work', 'ms/s', 3, 0.3),
+        [`${view}RestingTrivial`]: figure('', 'A trivial page, its cursor still', 'ms/s', 3, null),
+        [`${view}RestingRatio`]: figure('', 'At rest / trivial page, per run', '', 2, 1.1),
     };
 }
 
@@ -656,7 +701,8 @@ function loadAverage() {
 function newNotes() {
     return {
         firstRowChanged: [], loading: { responseEnd: [], domInteractive: [], loaded: [] },
-        spans: { title: [], right: [], wrong: [], farewell: [] }, changes: [], idle: { grid: [], textView: [] },
+        spans: { title: [], right: [], wrong: [], farewell: [] }, changes: [],
+        idle: { grid: { blinking: [], resting: [] }, textView: { blinking: [], resting: [] } },
         echoChanged: [], contentful: [], fromContentful: [], frameToContentful: [], titleFromContentful: [],
         firstKeyChanged: [], gaps: [], longGaps: [], work: [],
     };
@@ -707,7 +753,9 @@ async function main() {
     table.size.samples.push(makeUp.size / 1024);
     const scratch = mkdtempSync(path.join(os.tmpdir(), 'prozent-trivial-'));
     const trivialUrl = writeTrivialPage(makeUp.size, scratch);
-    const blinkingUrl = writeTrivialPage(makeUp.size, scratch, true);
+    const idleUrls = {
+        blinking: writeTrivialPage(makeUp.size, scratch, 'blinking'), still: writeTrivialPage(makeUp.size, scratch, 'still'),
+    };
     const began = Date.now();
     for (let i = 1; i <= runs; ++i) {
         process.stderr.write(`run ${i} of ${runs}: trivial page`);
@@ -717,12 +765,12 @@ async function main() {
         measureDrill(b, table, notes);
         table.trivial.samples.push(trivial);
         table.trivialRatio.samples.push(firstPaintOf(b).t / trivial);
-        process.stderr.write(', prompt');
-        await playPrompt(browser, url, table, notes);
-        process.stderr.write(', prompt on a phone');
-        await playPrompt(browser, url, table, notes, true);
-        process.stderr.write(', a trivial page idle');
-        await idleTrivial(browser, blinkingUrl, table);
+        for (const textView of [false, true]) {
+            process.stderr.write(textView ? ', prompt on a phone' : ', prompt');
+            const at = await playPrompt(browser, url, table, notes, textView);
+            process.stderr.write(', trivial pages idle');
+            await idleTrivial(browser, idleUrls, table, at, textView);
+        }
         await firstRowElsewhere(browser, url, trivialUrl, 1, table);
         process.stderr.write(`; CPU ${kSlowCpu}x: trivial page`);
         const slowTrivial = await paintFirstRow(browser, trivialUrl, kSlowCpu);
@@ -760,13 +808,20 @@ async function main() {
                 `loaded ${m(notes.loading.loaded).toFixed(1)} ms after navigation; ` +
                 `echo: in the DOM ${m(notes.echoChanged).toFixed(2)} ms after key down (median)`);
     startNotes(notes);
-    for (const [view, samples] of Object.entries(notes.idle)) {
-        console.log(`idle (${view === 'grid' ? 'the grid, 1024 x 600' : 'the text view, 390 x 844'}): ` +
-                    `${m(samples.map((r) => r.script)).toFixed(3)} ms/s of it script, ${m(samples.map((r) => r.count))} tasks, ` +
-                    `${m(samples.map((r) => r.changes))} changes of the DOM; per run ${samples.map((r) => r.work.toFixed(3)).join(' ')} ms/s`);
+    const each = (values, decimals = 3) => values.map((v) => v.toFixed(decimals)).join(' ');
+    for (const [view, moments] of Object.entries(notes.idle)) {
+        for (const [moment, samples] of Object.entries(moments)) {
+            const key = `${view}${moment[0].toUpperCase()}${moment.slice(1)}`;
+            console.log(`idle ${moment} (${view === 'grid' ? 'the grid, 1024 x 600' : 'the text view, 390 x 844'}): ` +
+                        `${m(samples.map((r) => r.script)).toFixed(3)} ms/s of it script, ${m(samples.map((r) => r.count))} tasks, ` +
+                        `${m(samples.map((r) => r.changes))} changes of the DOM; per run ${each(table[key].samples)} ms/s, ` +
+                        `the trivial page's ${each(table[`${key}Trivial`].samples)} ms/s, ratio ${each(table[`${key}Ratio`].samples, 2)}`);
+        }
     }
     console.log('idle: timer callbacks count setTimeout, setInterval, requestAnimationFrame and window messages; ' +
-                'the work is the renderer main thread\'s tasks in a trace of the 5 s, summed');
+                'the work is the renderer main thread\'s tasks in a trace of the span, summed; the trivial pages traced ' +
+                'as long after their start as the page was, the blinking one with the same steps of its cursor without end, ' +
+                'the still one with its cursor shown');
     console.log('');
     printTable(`At CPU ${kSlowCpu}x (DevTools' throttling): a drill of one task, to the evaluation`, slow);
     firstRowRuns(slow);

@@ -203,6 +203,7 @@ async function wholeRun(t) {
     const page = await openSession();
     const { keys } = page;
     await page.goto(url);
+    assert.equal(await page.evaluate(() => document.activeElement?.id), 'keys', 'the input has the focus at once');
 
     const silent = await sound(page);
     assert.ok(silent.resumes === 0 && silent.tones === 0,
@@ -534,6 +535,58 @@ async function inputHoldsTheLine() {
     await page.close();
 }
 
+// In the page, before its own script: where the focus is when the page has been read, when
+// it has loaded and at the first frame that shows the title's first row; and the page's
+// animation frames held until the test lets them go, so that its script, which waits for a
+// frame, does not listen to keys yet (after 3 s it would all the same).
+function holdFrames() {
+    const own = window.requestAnimationFrame.bind(window);
+    const seen = {};
+    window.__focus = seen;
+    const note = (moment) => {
+        seen[moment] ??= document.activeElement?.id || document.activeElement?.tagName || null;
+    };
+    document.addEventListener('DOMContentLoaded', () => note('parsed'));
+    window.addEventListener('load', () => note('loaded'));
+    const shown = () => {
+        if (document.querySelector('[data-row="3"]')?.textContent.includes('*'.repeat(62))) note('shown');
+        else own(shown);
+    };
+    own(shown);
+    const held = [];
+    window.requestAnimationFrame = (fn) => held.push(fn);
+    window.__release = () => {
+        window.requestAnimationFrame = own;
+        for (const fn of held.splice(0)) own(fn);
+    };
+}
+
+// A learner who starts typing as the page shows: the input has the focus from the first
+// screen on, before the page has loaded, and what is typed before the page's script listens
+// reaches the drill, in order, before what is typed after.
+async function keysBeforeTheScript(t) {
+    const page = await engine.open({ watch: [soundStub, holdFrames] });
+    await page.goto(url);
+    await page.keys.pressEach('Xa');
+    const early = await page.evaluate(() => ({
+        focus: window.__focus, value: document.getElementById('keys').value,
+        listening: document.getElementById('frame').classList.contains('sized'),
+    }));
+    await page.evaluate(() => window.__release());
+    await page.keys.pressEach('ver');
+    await waitForText(page, 12, 18, 'Vorname: Xaver');
+    const focused = await page.evaluate(() => window.__focus);
+    assert.deepEqual(focused, { parsed: 'keys', loaded: 'keys', shown: 'keys' }, 'the focus in the input');
+    if (early.listening) {
+        t.diagnostic('the page ran out of patience with its first frame before the keys came: not checked ' +
+                     'that they came before its script listened');
+    } else {
+        assert.equal(early.value, 'Xa', 'the keys typed before the script listened');
+    }
+    assert.deepEqual(await page.errors(), []);
+    await page.close();
+}
+
 // `count` characters of a line that starts at `column`, `row` and wraps from the window's
 // right column `right` to its left one `left`.
 function lineFrom(snap, column, row, left, right, count) {
@@ -790,6 +843,8 @@ describe(kEngine, { concurrency: true }, () => {
     test('the drill starts where the browser compiles it only in the background',
          { skip: kEngine === 'webkit' }, compiledInTheBackground);
     test('a wider font fits its cells once measured', { skip: kEngine === 'webkit' }, widerFontFitsItsCells);
+    test('keys typed as the page shows, before its script listens, reach the drill in order',
+         { skip: kEngine === 'webkit' }, keysBeforeTheScript);
     // (Tab's path through a page's buttons is the platform's in WebKit.)
     test('in a window of 1242 x 698 Tab reaches each switch, in view, its focus ring seen; the switches at hand through a drill', { skip: kEngine === 'webkit' }, switchesAtHand);
 });

@@ -237,16 +237,24 @@ function printTranscript(steps) {
 
 const kTextView = process.env.PROZENT_HEAR_VIEW === 'text';
 
-// The page, in the text view if asked for (its switch clicked as soon as the page has
-// been laid out; the click leaves the focus where it is).
-async function openPage(url) {
+// What Orca says as the page loads: that it has, where it takes the document as a whole
+// (and may read it in browse mode); or, where the focus is in an entry by then, the entry
+// and that it is in focus mode (the load it leaves unsaid).
+const kLoaded = words('finished loading|focus mode');
+
+// The page, and the name typed as soon as Orca has said that it has loaded, as a pupil who
+// knows the drill would: the title is still building up then. Should Orca have taken the
+// page in browse mode, the letters would be its commands and not the name. In the text view
+// if asked for (its switch clicked then; the click leaves the focus where it is).
+async function openAndType(url) {
     const mark = await reader.open(url);
+    await reader.waitFor(kLoaded, { after: mark });
+    await reader.type(kName);
     if (kTextView) {
         await reader.page.waitForFunction(() => document.getElementById('frame')?.classList.contains('sized'));
         await reader.page.evaluate(() => document.getElementById('textview').click());
         await reader.page.waitForFunction(() => document.getElementById('frame').classList.contains('text'));
     }
-    return mark;
 }
 
 test(`a blind pupil hears the drill${kTextView ? ' in the text view' : ''}${kKind === 1 ? '' : ` of Typ ${kKind}`}: Orca in Firefox ESR, punctuation "${punctuationLevel()}"`, {
@@ -279,10 +287,10 @@ test(`a blind pupil hears the drill${kTextView ? ' in the text view' : ''}${kKin
         }
     };
 
-    await step('the page opens', () => openPage(url), 'the name prompt',
-        (s) => waiting(s) && row(s, 18).includes('Vorname:') && {}, kHeard.title);
-    await step(`the name typed: ${kName}`, () => reader.type(kName), 'the name in the input',
-        (s) => s.typed === kName && {});
+    await step(`the page opens, the name typed as soon as it has loaded: ${kName}`, () => openAndType(url),
+        'the name at the name prompt', (s) => waiting(s) && row(s, 18).includes(`Vorname: ${kName}`) &&
+            s.typed === kName && {},
+        [{ what: 'the page loaded, or the entry in focus mode', says: kLoaded }, ...kHeard.title]);
     await step('Enter: the introduction', () => reader.press('Return'), 'the introduction',
         (s) => waiting(s) && s.rows.some((r) => r.includes(`Hallo ${kName} !`)) && {}, kHeard.introduction);
     await step('Enter: the count question', () => reader.press('Return'), 'the count question',

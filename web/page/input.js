@@ -143,5 +143,13 @@ export function createInput({
         takeFocus();
     });
 
+    // What the element took before this script ran: it has the focus from the first screen
+    // on, and the learner may type at once. A line break there was Enter.
+    element.value.split('\n').forEach((line, i) => {
+        if (i > 0) press(13);
+        type(line);
+    });
+    showLine();
+
     return {mirror, focus: takeFocus};
 }

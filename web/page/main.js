@@ -6,9 +6,9 @@
 //
 // What the page shows, for the learner and for tests alike:
 //   #screen             the rows; data-cursor="x,y" (1-based cell), data-state: loading,
-//                       pause, key (a key is awaited; the cursor, .cursor in it, blinks),
-//                       run, restart (after the farewell), stopped (the drill stopped on
-//                       an error)
+//                       pause, key (a key is awaited; the cursor, .cursor in it, blinks
+//                       for 5 s after each key and focus, then rests), run, restart (after
+//                       the farewell), stopped (the drill stopped on an error)
 //   #screen [data-row="1".."25"] one row each; its text is exactly the row's 80 characters, in runs
 //                       of cells of one colour pair, each run a span with classes f<N> b<N>
 //                       (PC colours 0..15). For a screen reader the runs are hidden and the
@@ -36,6 +36,7 @@
 //   #frame              its classes say which view shows (layout.js): panned, part of the
 //                       grid in view (pan.js moves it); text, the text view; neither, the
 //                       whole grid. sized once the view has sized it
+import {createBlink} from './blink.js';
 import {createBridge} from './bridge.js';
 import {createContrast} from './contrast.js';
 import {createField} from './field.js';
@@ -153,10 +154,9 @@ function makeParts(narrowColumns) {
     return {grid, input, view, bridge};
 }
 
-// The view takes over from the style sheet (see above). The input is focused as soon as the
-// first frame has been painted, before the drill starts (below): a screen reader finds it as
-// the page finishes loading, and the frame has laid the page out already, so focusing costs
-// nothing more.
+// The view takes over from the style sheet (see above). The input has the focus from the
+// first screen on (a script of the page's own, as the page is read), so that a screen reader
+// starts in it as the page loads; should a browser have refused it then, it gets it here.
 // The drill's first screen, as the drill shows it at its first pause, made when the page
 // was built: runs of cells of one look, for the grid to keep (its rows show them already),
 // and the width of the drill's narrow forms.
@@ -174,6 +174,11 @@ const parts = painted.then(() => {
     }
     doc.addEventListener('keydown', view.keyboardShown);
     inputElement.addEventListener('input', view.keyboardShown);
+
+    // The cursor blinks afresh at each key and each focus.
+    const blink = createBlink({element: screenElement, afterFrame: (then) => win.requestAnimationFrame(then)});
+    doc.addEventListener('keydown', blink);
+    for (const type of ['input', 'focus']) inputElement.addEventListener(type, blink);
 
     // The drill starts as soon as the learner has seen its first screen (and it is
     // compiled); its clock counts from then: its first pause, its working time.

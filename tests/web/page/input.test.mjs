@@ -113,3 +113,26 @@ test('the element is named by the prompt it answers', () => {
     const { element } = namePrompt();
     assert.equal(element.getAttribute('aria-label'), 'Vorname:');
 });
+
+test('what the element took before the page\'s script ran is typed first, a line break as Enter; typing goes on after it', () => {
+    const cases = [
+        // the element's value when the input is made -> the keys
+        { name: 'nothing typed yet', early: '', keys: [] },
+        { name: 'the first letters of the name', early: 'Ay', keys: [0x41, 0x79] },
+        { name: 'a name and Enter, and the count begun', early: 'Ayşe\n1', keys: [0x41, 0x79, 0x15f, 0x65, 13, 0x31] },
+        { name: 'Enter alone', early: '\n', keys: [13] },
+    ];
+    for (const c of cases) {
+        const doc = new FakeDocument();
+        const element = doc.createElement('textarea');
+        element.value = c.early;
+        const pressed = [];
+        createInput({ element, doc, field: createField(fakeGrid()), press: (key) => pressed.push(key), timers: fakeTimers() });
+        assert.deepEqual(pressed, c.keys, c.name);
+        assert.equal(element.value, '', `${c.name}: the element shows the line the drill has (none yet)`);
+        // A letter typed once the script listens comes after them.
+        element.value = 'x';
+        element.dispatch('input', { inputType: 'insertText' });
+        assert.deepEqual(pressed, [...c.keys, 0x78], `${c.name}, then x`);
+    }
+});
