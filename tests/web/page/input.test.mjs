@@ -127,7 +127,7 @@ test('what the element took before the page\'s script ran is typed first, a line
         const element = doc.createElement('textarea');
         element.value = c.early;
         const pressed = [];
-        createInput({ element, doc, field: createField(fakeGrid()), press: (key) => pressed.push(key), timers: fakeTimers() });
+        createInput({ element, doc, field: createField(), press: (key) => pressed.push(key), timers: fakeTimers() });
         assert.deepEqual(pressed, c.keys, c.name);
         assert.equal(element.value, '', `${c.name}: the element shows the line the drill has (none yet)`);
         // A letter typed once the script listens comes after them.
