@@ -171,13 +171,13 @@ void LinePrinter::print(const Screen& screen, bool key_wait, std::string& out) {
     }
     if (!key_wait) return;
     const LinePlace place = place_of(screen);
-    const bool again = asks_again(place_, place, last_key_, false);
+    const bool asked_again = asks_again(place_, place, last_key_, false);
     place_ = place;
     if (!prompt.empty()) {
         open(prompt, row, serial, out);
     } else if (!open_) {
         // Asked for the same line again (a refused entry): its prompt on a new line.
-        open(again ? prompt_ : std::vector<Cell>{}, row, serial, out);
+        open(asked_again ? prompt_ : std::vector<Cell>{}, row, serial, out);
     } else if (serial == 0) {
         // A key read on its own asked for again: the one echoed goes.
         take_back(std::min(echo_.size(), echo_here_), out);

@@ -42,8 +42,9 @@ EM_JS(int, prozent_take_key, (), {
 // that asks for the key, and the row it stands on (1-based; 0 where none).
 EM_ASYNC_JS(int, prozent_wait_key, (const char32_t* said, int said_length, const char32_t* asks,
                                     int asks_length, int asks_row), {
-    const text = (at, n) => String.fromCodePoint(...HEAPU32.subarray(at >> 2, (at >> 2) + n));
-    return await page.waitKey(text(said, said_length), text(asks, asks_length), asks_row);
+    return await page.waitKey(String.fromCodePoint(...HEAPU32.subarray(said >> 2, (said >> 2) + said_length)),
+                              String.fromCodePoint(...HEAPU32.subarray(asks >> 2, (asks >> 2) + asks_length)),
+                              asks_row);
 });
 EM_ASYNC_JS(void, prozent_sleep_until, (double deadline), {
     await page.sleepUntil(deadline);

@@ -24,11 +24,11 @@ inline std::vector<std::uint32_t> blocks_wire(const Screen& screen) {
         words.insert(words.end(), text.begin(), text.end());
     };
     for (const Block& block : screen.blocks()) {
-        const Cell look = block_look(screen, block);
+        const Cell shown = block_look(screen, block);
         words.push_back(static_cast<std::uint32_t>(block.first));
         words.push_back(static_cast<std::uint32_t>(block.last));
-        words.push_back(static_cast<std::uint32_t>(look.fg) |
-                        static_cast<std::uint32_t>(ground_of(look)) << 4);
+        words.push_back(static_cast<std::uint32_t>(shown.fg) |
+                        static_cast<std::uint32_t>(ground_of(shown)) << 4);
         add_text(block.forms.words);
         words.push_back(static_cast<std::uint32_t>(block.forms.narrow.size()));
         for (const std::u32string& line : block.forms.narrow) add_text(line);

@@ -110,8 +110,8 @@ std::string texts_of(const Screen& screen) {
                   ",\"ground\":" + std::to_string(ground_of(look)) +
                   ",\"text\":" + json(block.forms.words) + ",\"narrow\":[" + narrow + "]}";
     }
-    return "\"spoken\":{\"words\":" + numbers(spoken_rows(screen, reading)) + ",\"rows\":[" + rows +
-           "]},\"blocks\":{\"words\":" + numbers(blocks_wire(screen)) + ",\"blocks\":[" + blocks +
+    return R"("spoken":{"words":)" + numbers(spoken_rows(screen, reading)) + R"(,"rows":[)" + rows +
+           R"(]},"blocks":{"words":)" + numbers(blocks_wire(screen)) + R"(,"blocks":[)" + blocks +
            "]}";
 }
 
