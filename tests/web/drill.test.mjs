@@ -601,16 +601,19 @@ function lineFrom(snap, column, row, left, right, count) {
     return text;
 }
 
-// A browser that will not compile the drill on the spot (older ones refuse modules of more
-// than a few kilobytes there) compiles it in the background: the drill starts all the same.
-function refuseCompilingOnTheSpot() {
+// An older browser, which will not compile the drill on the spot (some refuse modules of
+// more than a few kilobytes there) and has no DecompressionStream (Safari before 16.4): the
+// page unpacks the drill itself and compiles it in the background; the drill starts all
+// the same.
+function olderBrowser() {
     WebAssembly.Module = function Module() {
         throw new RangeError('WebAssembly.Module is disallowed on the main thread');
     };
+    delete window.DecompressionStream;
 }
 
 async function compiledInTheBackground() {
-    const page = await engine.open({ watch: [refuseCompilingOnTheSpot] });
+    const page = await engine.open({ watch: [olderBrowser] });
     await page.goto(url);
     await waitForText(page, 12, 18, 'Vorname: ');
     await page.keys.insert('Jo');
@@ -840,7 +843,7 @@ describe(kEngine, { concurrency: true }, () => {
     test('bad input at every prompt: the prompt keeps its state, no control reaches the grid', badInput);
     test('the address chooses the kind of task; anything else is Typ 1', kindsByAddress);
     // Classic WebDriver runs no script before the page's own (WebKit).
-    test('the drill starts where the browser compiles it only in the background',
+    test('the drill starts in an older browser, which compiles it only in the background and cannot unpack it',
          { skip: kEngine === 'webkit' }, compiledInTheBackground);
     test('a wider font fits its cells once measured', { skip: kEngine === 'webkit' }, widerFontFitsItsCells);
     test('keys typed as the page shows, before its script listens, reach the drill in order',

@@ -1,6 +1,7 @@
 // The start: the compiled drill, in the page as text in a script element that is never
 // run, so that it needs no request; and the moment the learner first saw the drill's
 // screen, from which its clock counts.
+import {inflate} from './inflate.js';
 
 // The WebAssembly as text, in the page: compressed (deflate, the zlib format, which browsers
 // unpack with DecompressionStream), then its size, a colon, and each 4 bytes (the last
@@ -51,10 +52,15 @@ export function decodeWasm(text) {
     return bytes.subarray(0, size);
 }
 
-// The WebAssembly from that text, unpacked, as the page reads it.
-/** @param {string} text */
-export async function unpackWasm(text) {
-    const stream = new Blob([decodeWasm(text)]).stream().pipeThrough(new DecompressionStream('deflate'));
+// The WebAssembly from that text, unpacked, as the page reads it: by the browser's
+// DecompressionStream, or where it has none, by inflate.js.
+/**
+ * @param {string} text
+ * @param {typeof DecompressionStream | undefined} Stream
+ */
+export async function unpackWasm(text, Stream = globalThis.DecompressionStream) {
+    if (typeof Stream !== 'function') return inflate(decodeWasm(text));
+    const stream = new Blob([decodeWasm(text)]).stream().pipeThrough(new Stream('deflate'));
     return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
