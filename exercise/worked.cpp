@@ -67,7 +67,11 @@ void write_term(std::string& out, Term term, const TaskNumbers& numbers) {
 }
 
 std::string step_number(std::size_t index) {
-    return "(" + int_text(static_cast<long long>(index) + 1) + ")";
+    // (Appended, not "(" + text: GCC 12 warns of an overlap in that at -O2, wrongly.)
+    std::string text(1, '(');
+    text += int_text(static_cast<long long>(index) + 1);
+    text += ')';
+    return text;
 }
 
 std::string in_brackets(const TaskNumbers& numbers, int width) {
