@@ -36,12 +36,19 @@ function recordAccess() {
         if (region && region.textContent !== '' && records.some((r) => region.contains(r.target))) {
             seen.announcements.push({ text: region.textContent, nodes: region.childNodes.length });
         }
+        // A flash is the class bell coming on (other classes of the screen change too, the
+        // cursor's blink restarting at a key among them).
         const screenElement = document.getElementById('screen');
-        if (screenElement?.classList.contains('bell') && records.some((r) => r.target === screenElement && r.attributeName === 'class')) {
+        const changes = records.filter((r) => r.target === screenElement && r.attributeName === 'class');
+        const bell = (classes) => (classes ?? '').split(/\s+/).includes('bell');
+        changes.forEach((r, i) => {
+            if (bell(r.oldValue) || !bell(i + 1 < changes.length ? changes[i + 1].oldValue : screenElement.className)) return;
             const style = getComputedStyle(screenElement);
             seen.flashes.push({ style: style.outlineStyle, width: parseFloat(style.outlineWidth) });
-        }
-    }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['class'] });
+        });
+    }).observe(document, {
+        subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['class'], attributeOldValue: true,
+    });
 }
 
 // A fresh page of the drill. The page's Content-Security-Policy is bypassed so that the test
