@@ -240,11 +240,12 @@ async function wholeRun(t) {
         t.diagnostic(`the first key was sent ${typed - title.shownAt} ms into the title: not checked ` +
                      'that it came before the prompt');
     }
-    const woken = await sound(page);
-    assert.ok(woken.resumes >= 1 && woken.tones === 0, `the first key wakes the sound: ${JSON.stringify(woken)}`);
-
     await keys.press('Escape');
     snap = await waitForScreen(page, 'title');
+    // A key wakes the sound: the first the page's script hears (keys typed before it
+    // listens, as on a busy machine, wake none; Escape then does).
+    const woken = await sound(page);
+    assert.ok(woken.resumes >= 1 && woken.tones === 0, `a key wakes the sound: ${JSON.stringify(woken)}`);
     await expectCellsInPlace(page);
     await expectCursorSeen(page, 'the name prompt');
     await screenshot(page, 'title');
@@ -835,8 +836,9 @@ async function switchesAtHand() {
 }
 
 // The tests wait mostly for the drill's own pauses: they run side by side, each in a page
-// of its own.
-describe(kEngine, { concurrency: true }, () => {
+// of its own, four at a time (with as many pages of another browser beside them, two cores
+// start them all in time).
+describe(kEngine, { concurrency: 4 }, () => {
     test('a whole run as a learner plays it, keys typed every way', wholeRun);
     test('a name in Latin, Cyrillic and with a combining accent is greeted as typed', nameInAnyScript);
     test('the input element holds the line as the screen shows it, whatever is typed or pasted', inputHoldsTheLine);

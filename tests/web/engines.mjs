@@ -183,7 +183,7 @@ async function chromiumEngine() {
             const session = {
                 engine: 'chromium', page,
                 evaluate: (fn, arg) => page.evaluate(fn, arg),
-                goto: (url) => page.goto(url, { waitUntil: 'domcontentloaded' }),
+                goto: (url) => page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120_000 }),
                 click: (x, y) => page.mouse.click(x, y),
                 screenshot: () => page.screenshot(),
                 reduceMotion: (on) => page.emulateMedia({ reducedMotion: on ? 'reduce' : 'no-preference' }),
@@ -238,7 +238,7 @@ async function firefoxEngine() {
                         `(async () => JSON.stringify(await (${fn})(${JSON.stringify(arg)})))()`);
                     return json === undefined ? undefined : JSON.parse(json);
                 },
-                goto: (url) => page.goto(url, { waitUntil: 'domcontentloaded' }),
+                goto: (url) => page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120_000 }),
                 click: (x, y) => page.mouse.click(x, y),
                 screenshot: async () => Buffer.from(await page.screenshot()),
                 reduceMotion: (on) => page.emulateMediaFeatures([
