@@ -15,6 +15,16 @@ export const { chromium, devices } = await import('playwright-core').catch(() =>
 export const kChromium = process.env.PROZENT_CHROMIUM || '/usr/bin/chromium';
 export const kTimeout = 60_000; // generous: on a busy machine (sixteen browsers starting at once) the title alone took 22 s
 
+// The clipboard is one for all the pages of a browser (and of an X server): a paste, from
+// writing the clipboard to the key that pastes (which returns once the page has handled
+// it), is done before the next one writes it.
+let clipboardTurn = Promise.resolve();
+export function inClipboardTurn(paste) {
+    const turn = clipboardTurn.then(paste);
+    clipboardTurn = turn.catch(() => {});
+    return turn;
+}
+
 // Debian's Chromium, as root without its sandbox, and without the background connections it
 // would try on a closed network. Playwright gives it a fresh profile directory.
 export async function launchBrowser() {
@@ -453,9 +463,11 @@ export class Keys {
     }
 
     // A paste from the clipboard with the browser's own shortcut.
-    async paste(text) {
-        await this.page.evaluate((t) => navigator.clipboard.writeText(t), text);
-        await this.page.keyboard.press('ControlOrMeta+V');
+    paste(text) {
+        return inClipboardTurn(async () => {
+            await this.page.evaluate((t) => navigator.clipboard.writeText(t), text);
+            await this.page.keyboard.press('ControlOrMeta+V');
+        });
     }
 
     press(keyName) {

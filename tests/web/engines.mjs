@@ -19,7 +19,7 @@ import { spawn } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import net from 'node:net';
 
-import { launchBrowser, openInChromium } from './drill_page.mjs';
+import { inClipboardTurn, launchBrowser, openInChromium } from './drill_page.mjs';
 
 export const kEngines = ['chromium', 'firefox', 'webkit'];
 
@@ -98,11 +98,13 @@ class WebDriverKeys {
         await this.session.evaluate(insertText, text);
     }
 
-    async paste(text) {
-        await this.session.evaluate(selectForCopy, text);
-        await this.press('Control+c');
-        await this.session.evaluate(afterCopy);
-        await this.press('Control+v');
+    paste(text) {
+        return inClipboardTurn(async () => {
+            await this.session.evaluate(selectForCopy, text);
+            await this.press('Control+c');
+            await this.session.evaluate(afterCopy);
+            await this.press('Control+v');
+        });
     }
 
     // "Control+m", "Alt+Backspace", "ControlOrMeta+V": the modifiers held around the key.
