@@ -15,8 +15,8 @@ import { fileURLToPath } from 'node:url';
 
 import {
     answerFor, blinkingCursorFault, cell, cellFault, controlFault, dump, gridFault, kTypings,
-    lineBelow, pageUrl, playTwoTasks, readScreen, screenFault, sidewaysFault, solutionScreen, sound, soundStub,
-    switchesFault, textAt, waitFor, waitForCursor, waitForScreen, waitForTask, waitForText,
+    lineBelow, pageUrl, playTwoTasks, readScreen, recordScreens, screenFault, sidewaysFault, solutionScreen, sound, soundStub,
+    switchesFault, textAt, waitFor, waitForCursor, waitForScreen, waitForShownScreen, waitForTask, waitForText,
 } from './drill_page.mjs';
 import { launchEngine } from './engines.mjs';
 import { countColour, decodePng } from './pixels.mjs';
@@ -301,8 +301,9 @@ async function wholeRun(t) {
     await screenshot(page, 'task');
     await keys.pressEach(answerFor(task));
     await waitForScreen(page, 'answer', { answer: answerFor(task) });
+    await recordScreens(page);
     await keys.press('Enter');
-    await waitForScreen(page, 'right', learner);
+    await waitForShownScreen(page, 'right', learner);
     await screenshot(page, 'right');
 
     // Second task, answered wrong: the worked solution, one tone, the star bar, Enter.
@@ -332,8 +333,9 @@ async function wholeRun(t) {
     await keys.press('Enter');
     ({ task } = await waitForTask(page));
     await keys.insert(answerFor(task));
+    await recordScreens(page);
     await keys.press('Enter');
-    await waitForScreen(page, 'right', learner);
+    await waitForShownScreen(page, 'right', learner);
     await expectEvaluation(page, 3, 2, 6, 1);
     await keys.key('n');
 

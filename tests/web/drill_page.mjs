@@ -65,9 +65,11 @@ export function pageUrl(file) {
 
 // --- The screen.
 
-// All 25 rows: text, and per character its text and background colour; the cursor.
-export async function readScreen(page) {
-    return page.evaluate(() => {
+// In the page: all 25 rows, text, and per character its text and background colour; the
+// cursor. `looks`: 'record' keeps every look of the screen from now on, 'take' hands over
+// those kept since, 'stop' ends that.
+function screenInPage(looks) {
+    const now = () => {
         const rows = [...document.querySelectorAll('[data-row]')].sort(
             (a, b) => Number(a.dataset.row) - Number(b.dataset.row));
         const colour = (element, letter, grid) => {
@@ -98,7 +100,44 @@ export async function readScreen(page) {
         });
         const [column, row] = (grid?.dataset.cursor ?? '0,0').split(',').map(Number);
         return { rows: out, cursor: { column, row } };
-    });
+    };
+    if (looks === 'record') {
+        window.__looksSeen?.disconnect();
+        window.__looks = [];
+        window.__looksSeen = new MutationObserver(() => window.__looks.push(now()));
+        window.__looksSeen.observe(document.getElementById('screen'),
+                                   { subtree: true, childList: true, characterData: true, attributes: true });
+        return null;
+    }
+    if (looks === 'take') return (window.__looks ?? []).splice(0);
+    if (looks === 'stop') {
+        window.__looksSeen?.disconnect();
+        delete window.__looks;
+        return null;
+    }
+    return now();
+}
+
+export async function readScreen(page) {
+    return page.evaluate(screenInPage);
+}
+
+// A screen the drill shows for a moment (RICHTIG, 0.8 s), which a busy machine may show
+// and take away between two looks of the test: every look of the screen kept from
+// recordScreens() on, and the wait met by any of them.
+export async function recordScreens(page) {
+    await page.evaluate(screenInPage, 'record');
+}
+
+export async function waitForShownScreen(page, screenName, values = {}) {
+    const snap = await waitFor(page, async (s) => {
+        const fault = screenFault(s, screenName, values);
+        if (fault === null) return null;
+        const looks = await page.evaluate(screenInPage, 'take');
+        return looks.some((look) => screenFault(look, screenName, values) === null) ? null : fault;
+    }, `screen ${screenName}`);
+    await page.evaluate(screenInPage, 'stop');
+    return snap;
 }
 
 export function cell(snap, column, row) {

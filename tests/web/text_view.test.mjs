@@ -21,8 +21,8 @@ import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import {
-    answerFor, launchBrowser, openInChromium, pageUrl, questionAlone, soundStub, waitFor, waitForScreen, waitForTask,
-    waitForText, screenFault,
+    answerFor, launchBrowser, openInChromium, pageUrl, questionAlone, recordScreens, soundStub, waitFor, waitForScreen, waitForTask,
+    waitForText, waitForShownScreen, screenFault,
 } from './drill_page.mjs';
 import { launchEngine } from './engines.mjs';
 import { countColour, decodePng } from './pixels.mjs';
@@ -339,8 +339,9 @@ async function playDrill(session, where, { switchTo = null, readme = false, kind
     await keys.press('Enter');
     ({ task } = await waitForTask(session));
     await keys.insert(answerFor(task));
+    await recordScreens(session);
     await keys.press('Enter');
-    await waitForScreen(session, 'right', learner);
+    await waitForShownScreen(session, 'right', learner);
     await waitForText(session, 12, 23, 'Arbeitszeit: ');
     await expectScreen(session, `${where}: the second evaluation`);
     await keys.key('n');
